@@ -17,6 +17,8 @@ class TAttachment;
 class TQRVLItem;
 class TiPSContact;
 class TiPSEvent;
+class TiPSPassword;
+class TiPSTask;
 
 // The local side of a conflict: an item, an attachment, or nothing the window can show.
 using TSyncObject = std::variant<std::monostate, TQRVLItem *, TAttachment *>;
@@ -41,4 +43,6 @@ struct TSyncItems
     // The phone record of the conflict; only the one of the entry's kind is set. Not owned.
     TiPSEvent *PhoneEvent = nullptr;
     TiPSContact *PhoneContact = nullptr;
+    TiPSTask *PhoneTask = nullptr;
+    TiPSPassword *PhonePassword = nullptr;
 };

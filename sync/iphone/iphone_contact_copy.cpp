@@ -1,5 +1,7 @@
 #include "sync/iphone/iphone_contact_copy.h"
 
+#include "sync/iphone/iphone_decisions.h"
+
 #include "app/core/language.h"
 #include "app/utils/text_utils.h"
 #include "db/database.h"
@@ -400,18 +402,8 @@ void GroupToRecord(TContactGroup &Group, TiPSContGroup &Record, TiPSContactStore
 
 void ApplyContactDecisions(TSyncInfoList &ContactMap, std::vector<TSyncItems> &Items)
 {
-    for (TSyncItems &entry : Items) {
-        if (entry.Action == saSkip || !entry.PhoneContact)
-            continue;
-        const int index = ContactMap.IndexOfSyncInfo(qint64(entry.PhoneContact->RecordId), false);
-        TQRVLItem *const *item = std::get_if<TQRVLItem *>(&entry.Item);
-        auto *contact = item ? dynamic_cast<TContact *>(*item) : nullptr;
-        if (index < 0 || !contact)
-            continue;
-        if (entry.Action == saKeepLocal)
-            ContactToRecord(*contact, *entry.PhoneContact);
-        else
-            RecordToContact(*entry.PhoneContact, *contact);
-        ContactMap.Get(index)->SetChanged(true);
-    }
+    iPSApplyDecisions<TContact>(
+        ContactMap, Items, &TSyncItems::PhoneContact,
+        [](TiPSContact &Record, TContact &Contact) { RecordToContact(Record, Contact); },
+        [](TContact &Contact, TiPSContact &Record) { ContactToRecord(Contact, Record); });
 }

@@ -2,7 +2,7 @@
 
 #include "sync/iphone/iphone_events.h"
 
-#include "sync/framework/sync_items.h"
+#include "sync/iphone/iphone_decisions.h"
 
 #include "items/core/categories.h"
 #include "items/core/item_types.h"
@@ -238,20 +238,10 @@ void ApplyEventDecisions(TSyncInfoList &EventMap, const TSyncInfoList *CategoryM
                          const TSyncInfoList *CalendarMap, std::vector<TSyncItems> &Entries,
                          TiPSEventStore &Server)
 {
-    for (TSyncItems &entry : Entries) {
-        if (entry.Action == saSkip || !entry.PhoneEvent)
-            continue;
-        TQRVLItem *const *item = std::get_if<TQRVLItem *>(&entry.Item);
-        auto *event = item ? dynamic_cast<TTask *>(*item) : nullptr;
-        if (!event)
-            continue;
-        const int index = EventMap.IndexOfSyncInfo(TextHashID(entry.PhoneEvent->RecordId), false);
-        if (index < 0)
-            continue;
-        if (entry.Action == saTakePhone)
-            RecordToEvent(*entry.PhoneEvent, *event, CategoryMap, CalendarMap);
-        else
-            EventToRecord(*event, *entry.PhoneEvent, Server, CategoryMap, CalendarMap);
-        EventMap.Get(index)->SetChanged(true);
-    }
+    iPSApplyDecisions<TTask>(
+        EventMap, Entries, &TSyncItems::PhoneEvent,
+        [&](TiPSEvent &Record, TTask &Event) { RecordToEvent(Record, Event, CategoryMap, CalendarMap); },
+        [&](TTask &Event, TiPSEvent &Record) {
+            EventToRecord(Event, Record, Server, CategoryMap, CalendarMap);
+        });
 }

@@ -1,5 +1,6 @@
 #include "sync/iphone/iphone_xml.h"
 
+#include "app/core/datetime_zone.h"
 #include "app/core/xml_document.h"
 
 QString iPSElementText(const TXMLNode *Element)
@@ -85,6 +86,18 @@ TDateTime iPSReadDateTime(const TXMLNode *Element, bool WithSeconds)
     return date + qrvl::EncodeTime(hour, minute, second);
 }
 
+TDateTime iPSReadDate(const TXMLNode *Element)
+{
+    return iPSEncodeDate(
+        iPSChildInteger(Element, QStringLiteral("year")), iPSChildInteger(Element, QStringLiteral("month")),
+        iPSChildInteger(Element, QStringLiteral("day")), Element ? Element->GetName() : QString());
+}
+
+TDateTime iPSReadStamp(const TXMLNode *Element, TDateTime ClockOffset)
+{
+    return qrvl::UTCToLocalTime(iPSReadDateTime(Element, true)) + ClockOffset;
+}
+
 TiPSXMLWriter::TiPSXMLWriter(const QString &RootName) : m_document(std::make_unique<TXMLDocument>())
 {
     m_document->SetText(QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?><%1/>").arg(RootName));
@@ -118,16 +131,22 @@ TXMLNode *TiPSXMLWriter::AddNumber(TXMLNode *Parent, const QString &Name, qint64
 
 TXMLNode *TiPSXMLWriter::AddDateTime(TXMLNode *Parent, const QString &Name, TDateTime Value, bool WithSeconds)
 {
-    TXMLNode *element = Parent->AddElement(Name);
-    const QDate date = qrvl::DateOf(Value);
+    TXMLNode *element = AddDate(Parent, Name, Value);
     const QTime time = qrvl::TimeOf(Value);
-    AddNumber(element, QStringLiteral("year"), date.year());
-    AddNumber(element, QStringLiteral("month"), date.month());
-    AddNumber(element, QStringLiteral("day"), date.day());
     AddNumber(element, QStringLiteral("hour"), time.hour());
     AddNumber(element, QStringLiteral("minute"), time.minute());
     if (WithSeconds)
         AddNumber(element, QStringLiteral("second"), time.second());
+    return element;
+}
+
+TXMLNode *TiPSXMLWriter::AddDate(TXMLNode *Parent, const QString &Name, TDateTime Value)
+{
+    TXMLNode *element = Parent->AddElement(Name);
+    const QDate date = qrvl::DateOf(Value);
+    AddNumber(element, QStringLiteral("year"), date.year());
+    AddNumber(element, QStringLiteral("month"), date.month());
+    AddNumber(element, QStringLiteral("day"), date.day());
     return element;
 }
 

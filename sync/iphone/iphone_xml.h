@@ -10,6 +10,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -43,6 +44,11 @@ TDateTime iPSEncodeDate(int Year, int Month, int Day, const QString &Element);
 // The children "year", "month", "day", "hour", "minute" and, WithSeconds, "second" as they
 // stand, without any zone conversion.
 TDateTime iPSReadDateTime(const TXMLNode *Element, bool WithSeconds);
+// The children "year", "month", "day" as a whole date.
+TDateTime iPSReadDate(const TXMLNode *Element);
+// A phone's change stamp ("year" to "second" in UTC) on the PC's clock: local time plus
+// ClockOffset.
+TDateTime iPSReadStamp(const TXMLNode *Element, TDateTime ClockOffset);
 
 // Builds the text of one record's element: a document holding an XML declaration and an empty
 // root of the given name, children appended in order, serialised with LF line ends.
@@ -61,6 +67,8 @@ public:
     static TXMLNode *AddNumber(TXMLNode *Parent, const QString &Name, qint64 Value);
     // "year" to "minute" and, WithSeconds, "second" of Value as it stands.
     static TXMLNode *AddDateTime(TXMLNode *Parent, const QString &Name, TDateTime Value, bool WithSeconds);
+    // "year", "month" and "day" of Value.
+    static TXMLNode *AddDate(TXMLNode *Parent, const QString &Name, TDateTime Value);
     QString Text() const;
 
 private:
@@ -79,6 +87,21 @@ public:
     }
     int Count() const { return int(m_items.size()); }
     T *Get(int Index) const { return m_items.at(size_t(Index)).get(); }
+    // The last entry Match(const T &) takes, or nullptr: of records sharing a phone id the phone
+    // sent last, the last one counts.
+    template <class Match> T *FindLast(Match match) const
+    {
+        for (auto it = m_items.rbegin(); it != m_items.rend(); ++it)
+            if (match(**it))
+                return it->get();
+        return nullptr;
+    }
+    // Visit(T &) for each entry in order.
+    template <class Visit> void ForEach(Visit visit) const
+    {
+        for (const auto &item : m_items)
+            visit(*item);
+    }
     int IndexOf(const T *Item) const
     {
         for (size_t i = 0; i < m_items.size(); ++i)
@@ -94,10 +117,44 @@ public:
             m_items.erase(m_items.begin() + index);
     }
     void Clear() { m_items.clear(); }
+    // Less(const T &, const T &); entries that compare equal keep their order.
+    template <class Less> void StableSort(Less less)
+    {
+        std::stable_sort(
+            m_items.begin(), m_items.end(),
+            [&less](const std::unique_ptr<T> &A, const std::unique_ptr<T> &B) { return less(*A, *B); });
+    }
 
 private:
     std::vector<std::unique_ptr<T>> m_items;
 };
+
+// The change state every record shares (Changed, Deleted, ErrorCode, RecordId). Flagging a change
+// is refused on a deleted record, which stays deleted: false then, and nothing is to be sent.
+template <class Record> bool iPSMarkChanged(Record &R)
+{
+    if (R.Deleted)
+        return false;
+    R.Changed = true;
+    R.ErrorCode = 0;
+    return true;
+}
+// Flags the deletion; true when the phone has the record, so that the deletion is to be sent.
+template <class Record> bool iPSMarkDeleted(Record &R)
+{
+    R.Deleted = true;
+    R.ErrorCode = 0;
+    return !R.RecordId.isEmpty();
+}
+// The depth of R in its Parent chain, 0 without a parent. Limit (the number of records) ends a
+// chain that a copy closed into a ring.
+template <class Record> int iPSLevel(const Record &R, int Limit)
+{
+    int level = 0;
+    for (const Record *parent = R.Parent; parent && level < Limit; parent = parent->Parent)
+        ++level;
+    return level;
+}
 
 template <class Visit> void iPSForEachElement(const TXMLNode *Parent, Visit visit)
 {

@@ -7,6 +7,8 @@
 #include "sync/iphone/iphone_calendars.h"
 #include "sync/iphone/iphone_contacts.h"
 #include "sync/iphone/iphone_events.h"
+#include "sync/iphone/iphone_passwords.h"
+#include "sync/iphone/iphone_todos.h"
 
 #include <QString>
 
@@ -27,6 +29,18 @@ void prepare(TiPSContactStore &Store)
 void prepare(TiPSEventStore &Store)
 {
     Store.AddCalendar()->RecordId = QStringLiteral("A1B2-C3");
+}
+void prepare(TiPSToDoStore &Store)
+{
+    Store.AddTaskList()->RecordId = QStringLiteral("L-HOME");
+    Store.AddTask()->RecordId = QStringLiteral("T-1");
+}
+// The key the password fixtures are scrambled with.
+void prepare(TiPSPasswordStore &Store)
+{
+    Store.MasterPassword = QStringLiteral("Tr0ub4dor&3");
+    for (const char *id : {"G-1", "G-2"})
+        Store.AddPassGroup()->RecordId = QString::fromLatin1(id);
 }
 
 template <class Store, class Record> bool readAndWrite(const TXMLNode *Element, QString &Written)
@@ -55,6 +69,10 @@ constexpr RecordReader Readers[] = {
     {u"group", &readAndWrite<TiPSContactStore, TiPSContGroup>},
     {u"calendar", &readAndWrite<TiPSEventStore, TiPSCalendar>},
     {u"event", &readAndWrite<TiPSEventStore, TiPSEvent>},
+    {u"taskList", &readAndWrite<TiPSToDoStore, TiPSTaskList>},
+    {u"task", &readAndWrite<TiPSToDoStore, TiPSTask>},
+    {u"passwordGroup", &readAndWrite<TiPSPasswordStore, TiPSPassGroup>},
+    {u"password", &readAndWrite<TiPSPasswordStore, TiPSPassword>},
 };
 
 // The root element of Text, or nullptr when the text is no document; Document keeps the nodes.
