@@ -7,6 +7,8 @@
 
 #include <QRegularExpression>
 
+#include <type_traits>
+
 using namespace iphonewire;
 
 int CompareTasksByLevel(const TiPSTask &A, const TiPSTask &B)
@@ -182,51 +184,50 @@ bool TiPhoneServerExt::Dispatch(const QString &Text)
     return result;
 }
 
-void TiPhoneServerExt::SendTaskListsAndTasks(bool First)
+template <class A, class B, class Op>
+void TiPhoneServerExt::sendBatch(bool First, int Type, const TKind<A> &FirstKind, const TKind<B> &SecondKind,
+                                 std::map<qint64, Op> &Pending, qint32 &Total, qint32 &Done,
+                                 const TProgress &Progress)
 {
     requireClient();
-    m_pendingTaskOps.clear();
+    Pending.clear();
     if (First) {
-        TasksDone = 0;
-        TasksTotal = 0;
-        for (int i = 0; i < TaskCount(); ++i) {
-            const TiPSTask *task = GetTask(i);
-            if ((task->Deleted && !task->RecordId.isEmpty()) || task->Changed)
-                ++TasksTotal;
+        Done = 0;
+        Total = 0;
+        for (int i = 0; i < SecondKind.Count(); ++i) {
+            const B *record = SecondKind.Get(i);
+            if ((record->Deleted && !record->RecordId.isEmpty()) || record->Changed)
+                ++Total;
         }
         forgetUnconfirmed();
     }
-    TCommandDocument command(10, 0);
-    TXMLNode *container = command.Root()->AddElement(QStringLiteral("taskLists"));
-    const auto addOp = [&](auto *Record, bool Delete, const QString &Element, TTaskOp Op) {
-        const qint64 opNum = ++OperationCounter;
-        if (Delete)
-            command.AppendDelete(container, Element, QStringLiteral("recordId"), Record->RecordId, opNum);
-        else
-            command.AppendRecord(container, Record->SaveToXML(), Record->RecordId.isEmpty() ? 0 : 1, opNum);
-        m_pendingTaskOps[opNum] = Op;
+    TCommandDocument command(Type, 0);
+    TXMLNode *container = nullptr;
+    // Every record of these kinds has a text id, and a delete names it in "recordId".
+    const auto phase = [&](const auto &Kind, auto makeOp) {
+        using T = std::remove_pointer_t<decltype(Kind.Get(0))>;
+        container = command.Root()->AddElement(Kind.Container);
+        return batchPhase<T>(
+            First, Kind.Count(), Kind.Get, [](const T *r) { return !r->RecordId.isEmpty(); },
+            [&](T *r, bool Delete) {
+                const qint64 opNum = ++OperationCounter;
+                if (Delete)
+                    command.AppendDelete(container, Kind.Element, QStringLiteral("recordId"), r->RecordId,
+                                         opNum);
+                else
+                    command.AppendRecord(container, r->SaveToXML(), r->RecordId.isEmpty() ? 0 : 1, opNum);
+                Pending[opNum] = makeOp(r);
+            },
+            Kind.Remove);
     };
-    int count = batchPhase<TiPSTaskList>(
-        First, TaskListCount(), [this](int i) { return GetTaskList(i); },
-        [](const TiPSTaskList *l) { return !l->RecordId.isEmpty(); },
-        [&](TiPSTaskList *l, bool Delete) {
-            addOp(l, Delete, QStringLiteral("taskList"), {l, nullptr});
-        },
-        [this](TiPSTaskList *l) { RemoveTaskList(l); });
+    int count = phase(FirstKind, [](A *r) { return Op{r, nullptr}; });
     bool abort = false;
     if (count == 0) {
-        command.Root()->GetChildNodes()->RemoveNamed(QStringLiteral("taskLists"));
-        container = command.Root()->AddElement(QStringLiteral("tasks"));
-        count = batchPhase<TiPSTask>(
-            First, TaskCount(), [this](int i) { return GetTask(i); },
-            [](const TiPSTask *t) { return !t->RecordId.isEmpty(); },
-            [&](TiPSTask *t, bool Delete) {
-                addOp(t, Delete, QStringLiteral("task"), {nullptr, t});
-            },
-            [this](TiPSTask *t) { RemoveTask(t); });
-        TasksDone += count;
-        if (count > 0 && OnTasksSendProgress)
-            OnTasksSendProgress(TasksDone, TasksTotal, abort);
+        command.Root()->GetChildNodes()->RemoveNamed(FirstKind.Container);
+        count = phase(SecondKind, [](B *r) { return Op{nullptr, r}; });
+        Done += count;
+        if (count > 0 && Progress)
+            Progress(Done, Total, abort);
     }
     if (abort || count == 0)
         return;
@@ -234,56 +235,27 @@ void TiPhoneServerExt::SendTaskListsAndTasks(bool First)
     waitForPhone();
 }
 
+void TiPhoneServerExt::SendTaskListsAndTasks(bool First)
+{
+    sendBatch<TiPSTaskList, TiPSTask>(
+        First, 10,
+        {QStringLiteral("taskLists"), QStringLiteral("taskList"), [this] { return TaskListCount(); },
+         [this](int i) { return GetTaskList(i); }, [this](TiPSTaskList *l) { RemoveTaskList(l); }},
+        {QStringLiteral("tasks"), QStringLiteral("task"), [this] { return TaskCount(); },
+         [this](int i) { return GetTask(i); }, [this](TiPSTask *t) { RemoveTask(t); }},
+        m_pendingTaskOps, TasksTotal, TasksDone, OnTasksSendProgress);
+}
+
 void TiPhoneServerExt::SendPassGroupsAndPasswords(bool First)
 {
-    requireClient();
-    m_pendingPasswordOps.clear();
-    if (First) {
-        PasswordsDone = 0;
-        PasswordsTotal = 0;
-        for (int i = 0; i < PasswordCount(); ++i) {
-            const TiPSPassword *password = GetPassword(i);
-            if ((password->Deleted && !password->RecordId.isEmpty()) || password->Changed)
-                ++PasswordsTotal;
-        }
-        forgetUnconfirmed();
-    }
-    TCommandDocument command(13, 0);
-    TXMLNode *container = command.Root()->AddElement(QStringLiteral("passwordGroups"));
-    const auto addOp = [&](auto *Record, bool Delete, const QString &Element, TPasswordOp Op) {
-        const qint64 opNum = ++OperationCounter;
-        if (Delete)
-            command.AppendDelete(container, Element, QStringLiteral("recordId"), Record->RecordId, opNum);
-        else
-            command.AppendRecord(container, Record->SaveToXML(), Record->RecordId.isEmpty() ? 0 : 1, opNum);
-        m_pendingPasswordOps[opNum] = Op;
-    };
-    int count = batchPhase<TiPSPassGroup>(
-        First, PassGroupCount(), [this](int i) { return GetPassGroup(i); },
-        [](const TiPSPassGroup *g) { return !g->RecordId.isEmpty(); },
-        [&](TiPSPassGroup *g, bool Delete) {
-            addOp(g, Delete, QStringLiteral("passwordGroup"), {g, nullptr});
-        },
-        [this](TiPSPassGroup *g) { RemovePassGroup(g); });
-    bool abort = false;
-    if (count == 0) {
-        command.Root()->GetChildNodes()->RemoveNamed(QStringLiteral("passwordGroups"));
-        container = command.Root()->AddElement(QStringLiteral("passwords"));
-        count = batchPhase<TiPSPassword>(
-            First, PasswordCount(), [this](int i) { return GetPassword(i); },
-            [](const TiPSPassword *p) { return !p->RecordId.isEmpty(); },
-            [&](TiPSPassword *p, bool Delete) {
-                addOp(p, Delete, QStringLiteral("password"), {nullptr, p});
-            },
-            [this](TiPSPassword *p) { RemovePassword(p); });
-        PasswordsDone += count;
-        if (count > 0 && OnPasswordsSendProgress)
-            OnPasswordsSendProgress(PasswordsDone, PasswordsTotal, abort);
-    }
-    if (abort || count == 0)
-        return;
-    SendCommand(command.Document.GetXML());
-    waitForPhone();
+    sendBatch<TiPSPassGroup, TiPSPassword>(
+        First, 13,
+        {QStringLiteral("passwordGroups"), QStringLiteral("passwordGroup"),
+         [this] { return PassGroupCount(); }, [this](int i) { return GetPassGroup(i); },
+         [this](TiPSPassGroup *g) { RemovePassGroup(g); }},
+        {QStringLiteral("passwords"), QStringLiteral("password"), [this] { return PasswordCount(); },
+         [this](int i) { return GetPassword(i); }, [this](TiPSPassword *p) { RemovePassword(p); }},
+        m_pendingPasswordOps, PasswordsTotal, PasswordsDone, OnPasswordsSendProgress);
 }
 
 namespace {

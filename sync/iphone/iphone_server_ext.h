@@ -75,6 +75,20 @@ private:
         TiPSPassword *Password = nullptr;
     };
 
+    // One kind of record in a change batch: its container, its element and the store's list.
+    template <class T> struct TKind
+    {
+        QString Container;
+        QString Element;
+        std::function<int()> Count;
+        std::function<T *(int)> Get;
+        std::function<void(T *)> Remove;
+    };
+    // A batch of the first kind's due operations, or when it has none of the second's.
+    template <class A, class B, class Op>
+    void sendBatch(bool First, int Type, const TKind<A> &FirstKind, const TKind<B> &SecondKind,
+                   std::map<qint64, Op> &Pending, qint32 &Total, qint32 &Done, const TProgress &Progress);
+
     // False when the check failed and the rest of the document is to be ignored.
     bool checkPassword(const TXMLNode *CheckText, bool &Matched);
 

@@ -83,6 +83,16 @@ TEST(iPhoneServerExtTest, AMatchingCheckTextOpensThePasswordsPartByPart)
     EXPECT_EQ(run.Rig.Phone.GetPassGroup(1)->Parent, run.Rig.Phone.GetPassGroup(0));
 }
 
+TEST(iPhoneServerExtTest, ContactsStillPassToTheContactDispatcher)
+{
+    TRun run({{"contacts", QJsonArray{QJsonObject{{"recordId", 4}, {"firstName", "Ada"}}}}});
+    ASSERT_TRUE(run.Connect());
+    EXPECT_EQ(run.Rig.Phone.DeviceName, QString::fromUtf8("Zoë's phone"));
+    ASSERT_TRUE(run.ReceiveContacts());
+    ASSERT_EQ(run.Rig.Phone.ContactCount(), 1);
+    EXPECT_EQ(run.Rig.Phone.GetContact(0)->FirstName, "Ada");
+}
+
 TEST(iPhoneServerExtTest, AWrongOrMissingCheckTextKeepsNothing)
 {
     struct TCase
