@@ -523,19 +523,17 @@ bool TiPhoneServer::Dispatch(const QString &Text)
             OnEventsReceived(this);
     }
     if (type == 3) {
-        SendGroupsAndContacts(false);
-        if (m_pendingContactOps.empty()) {
-            Waiting = false;
-            if (OnContactsSent)
-                OnContactsSent(this);
-        }
+        nextBatchOrDone([this] { SendGroupsAndContacts(false); }, m_pendingContactOps,
+                        [this] {
+                            if (OnContactsSent)
+                                OnContactsSent(this);
+                        });
     } else if (type == 7) {
-        SendCalendarsAndEvents(false);
-        if (m_pendingEventOps.empty()) {
-            Waiting = false;
-            if (OnEventsSent)
-                OnEventsSent(this);
-        }
+        nextBatchOrDone([this] { SendCalendarsAndEvents(false); }, m_pendingEventOps,
+                        [this] {
+                            if (OnEventsSent)
+                                OnEventsSent(this);
+                        });
     }
     if (abort) {
         SendCommand(commandTemplate(4, 5));

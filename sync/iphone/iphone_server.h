@@ -153,6 +153,17 @@ protected:
     bool unconfirmedAgain(const void *Record);
     // Forgets the start of a document not yet complete.
     void clearReceiveBuffer();
+    // A status reply was handled: the next batch goes out, and when it left nothing pending the
+    // send is over.
+    template <class SendNext, class Pending, class Sent>
+    void nextBatchOrDone(SendNext sendNext, const Pending &PendingOps, Sent sent)
+    {
+        sendNext();
+        if (!PendingOps.empty())
+            return;
+        Waiting = false;
+        sent();
+    }
     // Counts resends afresh, for the first batch of a send.
     void forgetUnconfirmed() { m_unconfirmed.clear(); }
 

@@ -152,19 +152,17 @@ bool TiPhoneServerExt::Dispatch(const QString &Text)
             OnPasswordsReceived(this);
     }
     if (type == 10) {
-        SendTaskListsAndTasks(false);
-        if (m_pendingTaskOps.empty()) {
-            Waiting = false;
-            if (OnTasksSent)
-                OnTasksSent(this);
-        }
+        nextBatchOrDone([this] { SendTaskListsAndTasks(false); }, m_pendingTaskOps,
+                        [this] {
+                            if (OnTasksSent)
+                                OnTasksSent(this);
+                        });
     } else if (type == 13) {
-        SendPassGroupsAndPasswords(false);
-        if (m_pendingPasswordOps.empty()) {
-            Waiting = false;
-            if (OnPasswordsSent)
-                OnPasswordsSent(this);
-        }
+        nextBatchOrDone([this] { SendPassGroupsAndPasswords(false); }, m_pendingPasswordOps,
+                        [this] {
+                            if (OnPasswordsSent)
+                                OnPasswordsSent(this);
+                        });
     }
     if (abort) {
         SendCommand(commandTemplate(4, 5));
