@@ -81,6 +81,12 @@ TEST(iPhoneServerExtTest, AMatchingCheckTextOpensThePasswordsPartByPart)
     EXPECT_EQ(last->Group, run.Rig.Phone.FindPassGroup("G1"));
     EXPECT_EQ(run.Rig.Phone.GetPassGroup(0)->Title, "Money");
     EXPECT_EQ(run.Rig.Phone.GetPassGroup(1)->Parent, run.Rig.Phone.GetPassGroup(0));
+    // The key lives until the server starts again.
+    EXPECT_EQ(run.Rig.Phone.MasterPassword, Master);
+    run.Rig.Phone.Stop();
+    run.Rig.Phone.Start();
+    EXPECT_FALSE(run.Rig.Phone.PasswordChecked);
+    EXPECT_TRUE(run.Rig.Phone.MasterPassword.isEmpty());
 }
 
 TEST(iPhoneServerExtTest, ContactsStillPassToTheContactDispatcher)
