@@ -4,6 +4,7 @@
 #include "platform/dns_sd_announcer.h"
 #include "platform/local_addresses.h"
 #include "platform/server_socket.h"
+#include "sync/iphone/iphone_server_wire.h"
 #include "sync/iphone/iphone_xml.h"
 
 #include <QDateTime>
@@ -15,62 +16,18 @@
 #include <sys/timerfd.h>
 #include <unistd.h>
 
+using namespace iphonewire;
+
 namespace {
 
 const QByteArray CommandEnd = QByteArrayLiteral("</command>");
 constexpr qint64 StaleBufferMs = 60 * 1000;
 constexpr qint64 DeviceInfoMs = 30 * 1000;
 constexpr qint64 StatusWaitMs = 120 * 1000;
-constexpr int BatchSize = 20;
-
-QString commandTemplate(int Type, int Id)
-{
-    return QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<command>\r\n  <type>%1</type>\r\n  "
-                          "<id>%2</id>\r\n</command>")
-        .arg(Type)
-        .arg(Id);
-}
 
 QString crlf(const QString &Text)
 {
     return iPSLineBreaksToCRLF(Text);
-}
-
-// A command document with its template filled in, to which a body is appended.
-struct TCommandDocument
-{
-    TXMLDocument Document;
-    TCommandDocument(int Type, int Id)
-    {
-        Document.IndentString = QStringLiteral("  ");
-        Document.SetText(commandTemplate(Type, Id));
-        Document.SetActive(true);
-    }
-    TXMLNode *Root() const { return Document.GetDocumentElement(); }
-    // Appends a record's own element, with "operation" and "opNum" at its end.
-    void AppendRecord(TXMLNode *Container, const QString &ElementText, int Operation, qint64 OpNum)
-    {
-        TXMLDocument record;
-        record.SetText(ElementText);
-        record.SetActive(true);
-        TXMLNode *element = record.GetDocumentElement();
-        TiPSXMLWriter::AddNumber(element, QStringLiteral("operation"), Operation);
-        TiPSXMLWriter::AddNumber(element, QStringLiteral("opNum"), OpNum);
-        Container->GetChildNodes()->AddNode(element);
-    }
-    void AppendDelete(TXMLNode *Container, const QString &Element, const QString &IdElement,
-                      const QString &Id, qint64 OpNum)
-    {
-        TXMLNode *element = Container->AddElement(Element);
-        TiPSXMLWriter::AddNumber(element, QStringLiteral("opNum"), OpNum);
-        TiPSXMLWriter::AddNumber(element, QStringLiteral("operation"), 2);
-        TiPSXMLWriter::AddText(element, IdElement, Id);
-    }
-};
-
-QString childText(const TXMLNode *Parent, const QString &Name)
-{
-    return iPSElementText(iPSChild(Parent, Name));
 }
 
 } // namespace
@@ -271,7 +228,7 @@ bool TiPhoneServer::cutDocuments()
         const QString document = QString::fromUtf8(m_receiveBuffer.constData(), length);
         m_receiveBuffer.remove(0, length);
         m_searchFrom = 0;
-        Log(QStringLiteral("Received:\r\n") + document);
+        Log(QStringLiteral("Received:\r\n") + LogText(document));
         if (!Dispatch(document)) {
             Log(QStringLiteral("XML Parsing error"));
             throw Exception(QStringLiteral("XML Parsing error"));
@@ -380,7 +337,7 @@ void TiPhoneServer::SendCommand(const QString &Text)
         --last;
     const QString text = Text.mid(first, last - first);
     const QByteArray bytes = text.toUtf8();
-    Log(text);
+    Log(LogText(text));
     if (bytes.isEmpty())
         return;
     m_socket->Write(bytes);
@@ -398,12 +355,17 @@ void TiPhoneServer::sendBare(int Type, int Id)
     SendCommand(commandTemplate(Type, Id));
 }
 
+void TiPhoneServer::clearReceiveBuffer()
+{
+    m_receiveBuffer.clear();
+    m_searchFrom = 0;
+}
+
 void TiPhoneServer::RequestContacts()
 {
     m_pendingContactOps.clear();
     TiPSContactStore::Clear();
-    m_receiveBuffer.clear();
-    m_searchFrom = 0;
+    clearReceiveBuffer();
     sendBare(2, 0);
 }
 
@@ -566,19 +528,17 @@ bool TiPhoneServer::Dispatch(const QString &Text)
             OnEventsReceived(this);
     }
     if (type == 3) {
-        SendGroupsAndContacts(false);
-        if (m_pendingContactOps.empty()) {
-            Waiting = false;
-            if (OnContactsSent)
-                OnContactsSent(this);
-        }
+        nextBatchOrDone([this] { SendGroupsAndContacts(false); }, m_pendingContactOps,
+                        [this] {
+                            if (OnContactsSent)
+                                OnContactsSent(this);
+                        });
     } else if (type == 7) {
-        SendCalendarsAndEvents(false);
-        if (m_pendingEventOps.empty()) {
-            Waiting = false;
-            if (OnEventsSent)
-                OnEventsSent(this);
-        }
+        nextBatchOrDone([this] { SendCalendarsAndEvents(false); }, m_pendingEventOps,
+                        [this] {
+                            if (OnEventsSent)
+                                OnEventsSent(this);
+                        });
     }
     if (abort) {
         SendCommand(commandTemplate(4, 5));
@@ -603,38 +563,6 @@ void TiPhoneServer::readDeviceInfo(const TXMLNode *Root)
     m_infoReceived = true;
     armTimer();
 }
-
-namespace {
-
-// One phase of a batch over one kind of record, from the last record to the first, up to a
-// batch's worth of operations. AddOp appends a record's operation (a delete or not); Drop frees
-// a deleted record the phone never had. Returns the number of operations.
-template <class T, class Get, class HasId, class AddOp, class Drop>
-int batchPhase(bool First, int RecordCount, Get get, HasId hasId, AddOp addOp, Drop drop)
-{
-    int count = 0;
-    for (int i = RecordCount - 1; i >= 0 && count < BatchSize; --i) {
-        T *record = get(i);
-        if (First)
-            record->ErrorCode = 0;
-        if (record->ErrorCode != 0)
-            continue;
-        if (record->Deleted) {
-            if (hasId(record)) {
-                addOp(record, true);
-                ++count;
-            } else {
-                drop(record);
-            }
-        } else if (record->Changed) {
-            addOp(record, false);
-            ++count;
-        }
-    }
-    return count;
-}
-
-} // namespace
 
 void TiPhoneServer::SendGroupsAndContacts(bool First)
 {
@@ -759,31 +687,6 @@ void TiPhoneServer::SendCalendarsAndEvents(bool First)
 }
 
 namespace {
-
-struct TStatus
-{
-    qint64 OpNum = 0;
-    qint32 Code = -1;
-    QString Description;
-    bool HasRecordId = false;
-    QString RecordId;
-};
-
-// False for a node that is no status.
-bool readStatus(const TXMLNode *Node, TStatus &Status)
-{
-    if (Node->GetName() != QLatin1String("status"))
-        return false;
-    Status.OpNum = iPSChildInteger(Node, QStringLiteral("opNum"));
-    if (const TXMLNode *code = iPSChild(Node, QStringLiteral("code")))
-        Status.Code = iPSElementInteger(code);
-    Status.Description = childText(Node, QStringLiteral("description"));
-    if (const TXMLNode *id = iPSChild(Node, QStringLiteral("recordId"))) {
-        Status.HasRecordId = true;
-        Status.RecordId = iPSElementText(id);
-    }
-    return true;
-}
 
 qint32 integerRecordId(const TStatus &Status)
 {

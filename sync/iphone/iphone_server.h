@@ -151,6 +151,30 @@ public:
     int PendingContactOpCount() const { return int(m_pendingContactOps.size()); }
     int PendingEventOpCount() const { return int(m_pendingEventOps.size()); }
 
+protected:
+    // A document as the log shows it; a server whose documents carry secrets masks them here.
+    virtual QString LogText(const QString &Document) const { return Document; }
+    void requireClient() const;
+    void sendBare(int Type, int Id);
+    void waitForPhone();
+    // Whether the new record has had its one resend already; counts it when not.
+    bool unconfirmedAgain(const void *Record);
+    // Forgets the start of a document not yet complete.
+    void clearReceiveBuffer();
+    // A status reply was handled: the next batch goes out, and when it left nothing pending the
+    // send is over.
+    template <class SendNext, class Pending, class Sent>
+    void nextBatchOrDone(SendNext sendNext, const Pending &PendingOps, Sent sent)
+    {
+        sendNext();
+        if (!PendingOps.empty())
+            return;
+        Waiting = false;
+        sent();
+    }
+    // Counts resends afresh, for the first batch of a send.
+    void forgetUnconfirmed() { m_unconfirmed.clear(); }
+
 private:
     struct TContactOp
     {
@@ -171,16 +195,11 @@ private:
     void cutOff(const QString &Reason);
     void clearDeviceInfo();
     void readDeviceInfo(const TXMLNode *Root);
-    void waitForPhone();
     // Announces the server and logs how that went.
     void announce();
-    void requireClient() const;
-    void sendBare(int Type, int Id);
     qint64 now() const;
     qint64 nextTimeoutMs() const;
     void armTimer();
-    // Whether the new record has had its one resend already; counts it when not.
-    bool unconfirmedAgain(const void *Record);
 
     std::unique_ptr<TServerSocket> m_socket;
     std::unique_ptr<TDnsSdAnnouncer> m_announcer;

@@ -7,7 +7,11 @@ Usage: fake_iphone.py STORE.json PORT [PART_SIZE]
 STORE.json holds {"groups": [{"id": 1, "name": ...}], "contacts": [{"recordId": 1, "firstName":
 ..., "lastName": ..., "groupIds": [1]}], "calendars": [{"recordId": "c1", "title": ...,
 "default": 1}], "events": [{"recordId": "e1", "title": ..., "calendarId": "c1", "starts": [y, m,
-d, h, min], "ends": [...]}]}. It prints one JSON line, then takes commands on standard input, each
+d, h, min], "ends": [...]}], "taskLists": [{"recordId": "L1", "title": ...}], "tasks": [{"recordId":
+"T1", "subject": ..., "listId": "L1", "parentId": ""}], "passwordGroups": [{"recordId": "G1", "title":
+..., "parentId": ""}], "passwords": [{"recordId": "P1", "title": ..., "groupId": "G1", "password": ...,
+"username": ..., "url": ..., "notes": ...}], "masterPassword": ...}. Password texts are kept clear
+in the store and travel scrambled with the phone's own master password (phone_scramble.py). It prints one JSON line, then takes commands on standard input, each
 answered by one line:
   connect [SWITCH ...]  connects to 127.0.0.1:PORT, says hello (4/3); answers "connected"
   dump                  writes the store and what the phone received ("received": one entry per
@@ -22,9 +26,14 @@ Switches of a connection:
   close-mid-batch  the connection is closed when the first change batch comes, unanswered
   count-each-part  every part of an answer carries "count"
   bad-record       the first contacts answer holds a contact whose "recordId" is no number
-Parts hold PART_SIZE contacts or events (default 50). Runs until standard input closes.
+  wrong-check      the check text goes out scrambled with another master password
+  empty-check      the check text goes out empty (a phone without a master password)
+  refuse           every operation of a to-do or password batch is refused (code 5)
+Parts hold PART_SIZE contacts, events, to-dos or passwords (default 50); to-do lists and password
+groups come with the first part. Runs until standard input closes.
 """
 import json
+import os
 import socket
 import sys
 import threading
@@ -32,6 +41,9 @@ import time
 import xml.etree.ElementTree as ET
 from datetime import datetime, timezone
 from xml.sax.saxutils import escape
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import phone_scramble  # noqa: E402
 
 END = b"</command>"
 
@@ -75,6 +87,21 @@ def event_xml(e):
         date_parts("ends", e.get("ends", [2027, 1, 4, 11, 0])), element("calendarId", e.get("calendarId", "")))
 
 
+def texts_xml(tag, record, names):
+    return "<%s>%s</%s>" % (tag, "".join(element(n, record.get(n, "")) for n in names), tag)
+
+
+SCRAMBLED = ("title", "password", "username", "url", "notes")
+
+
+def scrambled_xml(tag, record, names, key):
+    text = ""
+    for n in names:
+        value = record.get(n, "")
+        text += element(n, phone_scramble.scramble(key, value) if n in SCRAMBLED else value)
+    return "<%s>%s</%s>" % (tag, text, tag)
+
+
 def text_of(node, name):
     child = node.find(name)
     return (child.text or "") if child is not None else None
@@ -85,7 +112,8 @@ class Phone:
         self.path, self.port, self.part_size = path, port, part_size
         with open(path, encoding="utf-8") as f:
             self.store = json.load(f)
-        for key in ("groups", "contacts", "calendars", "events"):
+        for key in ("groups", "contacts", "calendars", "events", "taskLists", "tasks", "passwordGroups",
+                    "passwords"):
             self.store.setdefault(key, [])
         self.received = []
         self.lock = threading.Lock()
@@ -116,7 +144,8 @@ class Phone:
 
     # --- answers
     def parts(self, kind):
-        records = self.store["contacts"] if kind == 1 else self.store["events"]
+        records = {1: self.store["contacts"], 5: self.store["events"], 8: self.store["tasks"],
+                   11: self.store["passwords"]}[kind]
         chunks = [records[i:i + self.part_size] for i in range(0, len(records), self.part_size)] or [[]]
         return chunks
 
@@ -127,7 +156,28 @@ class Phone:
         total = sum(len(c) for c in chunks)
         if index == 0 or "count-each-part" in opts:
             body += element("count", total)
-        if kind == 1:
+        if kind == 8:
+            if index == 0:
+                body += "<taskLists>%s</taskLists>" % "".join(
+                    texts_xml("taskList", t, ("recordId", "title")) for t in self.store["taskLists"])
+            body += "<tasks>%s</tasks>" % "".join(
+                texts_xml("task", t, ("recordId", "subject", "listId", "parentId")) for t in chunks[index])
+        elif kind == 11:
+            key = self.store.get("masterPassword", "")
+            if index == 0:
+                check = phone_scramble.scramble(key, phone_scramble.CHECK_TEXT)
+                if "wrong-check" in opts:
+                    check = phone_scramble.scramble(key + "-not", phone_scramble.CHECK_TEXT)
+                if "empty-check" in opts:
+                    check = ""
+                body += element("checkText", check)
+                body += "<passwordGroups>%s</passwordGroups>" % "".join(
+                    scrambled_xml("passwordGroup", g, ("recordId", "title", "parentId"), key)
+                    for g in self.store["passwordGroups"])
+            body += "<passwords>%s</passwords>" % "".join(
+                scrambled_xml("password", p, ("recordId", "title", "groupId", "password", "username", "url",
+                                              "notes"), key) for p in chunks[index])
+        elif kind == 1:
             if index == 0:
                 body += "<groups>%s</groups>" % "".join(group_xml(g) for g in self.store["groups"])
             items = "".join(contact_xml(c) for c in chunks[index])
@@ -146,14 +196,22 @@ class Phone:
         op_num = int(text_of(op, "opNum"))
         operation = int(text_of(op, "operation"))
         lists = {"groups": ("groups", "id"), "contacts": ("contacts", "recordId"),
-                 "calendars": ("calendars", "recordId"), "events": ("events", "recordId")}
+                 "calendars": ("calendars", "recordId"), "events": ("events", "recordId"),
+                 "taskLists": ("taskLists", "recordId"), "tasks": ("tasks", "recordId"),
+                 "passwordGroups": ("passwordGroups", "recordId"), "passwords": ("passwords", "recordId")}
         key, id_name = lists[container]
         records = self.store[key]
         if operation == 2:
             gone = text_of(op, id_name)
             self.store[key] = [r for r in records if str(r.get(id_name)) != gone]
+            if key == "taskLists":  # the phone drops a list's to-dos with it
+                self.store["tasks"] = [t for t in self.store["tasks"] if t.get("listId") != gone]
             return op_num, None
         fields = {child.tag: (child.text or "") for child in op if child.tag not in ("operation", "opNum")}
+        if key in ("passwordGroups", "passwords"):
+            for n in SCRAMBLED:
+                if n in fields:
+                    fields[n] = phone_scramble.descramble(self.store.get("masterPassword", ""), fields[n])
         if operation == 0:
             if id_name == "id" or key == "contacts":
                 new_id = max([int(r[id_name]) for r in records] + [100]) + 1
@@ -171,9 +229,16 @@ class Phone:
         ops = []
         text = ""
         for container in root:
-            if container.tag not in ("groups", "contacts", "calendars", "events"):
+            if container.tag not in ("groups", "contacts", "calendars", "events", "taskLists", "tasks",
+                                     "passwordGroups", "passwords"):
                 continue
             for op in container:
+                if "refuse" in opts and kind in (10, 13):
+                    op_num = int(text_of(op, "opNum"))
+                    ops.append({"container": container.tag, "opNum": op_num, "refused": True})
+                    text += "<status>%s%s%s</status>" % (element("opNum", op_num), element("code", 5),
+                                                         element("description", "Refused by the phone"))
+                    continue
                 op_num, new_id = self.apply(kind, container.tag, op)
                 ops.append({"container": container.tag, "opNum": op_num,
                             "operation": int(text_of(op, "operation")),
@@ -192,16 +257,18 @@ class Phone:
         entry = {"type": type_, "id": id_}
         reply = None
         with self.lock:
-            if type_ in (2, 6) and id_ == 0:
-                kind = 1 if type_ == 2 else 5
+            asks = {2: 1, 6: 5, 9: 8, 12: 11}
+            first = id_ == 2 if type_ == 12 else id_ == 0
+            if type_ in asks and first:
+                kind = asks[type_]
                 self.pending_parts[kind] = self.parts(kind)
                 self.next_part[kind] = 1
                 reply = self.part_doc(kind, 0, opts)
-            elif type_ in (2, 6) and id_ == 1:
-                kind = 1 if type_ == 2 else 5
+            elif type_ in asks and id_ in (0, 1):
+                kind = asks[type_]
                 reply = self.part_doc(kind, self.next_part[kind], opts)
                 self.next_part[kind] += 1
-            elif type_ in (3, 7):
+            elif type_ in (3, 7, 10, 13):
                 if "close-mid-batch" in opts:
                     self.received.append(entry)
                     return False

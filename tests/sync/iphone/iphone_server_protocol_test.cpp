@@ -28,60 +28,6 @@ QJsonArray contactsNamed(int Count, int FirstId = 1)
     return contacts;
 }
 
-struct TPhoneRun
-{
-    QTemporaryDir Dir;
-    QString Store;
-    iphonetest::TServerRig<> Rig;
-    std::unique_ptr<TPeerProcess> Phone;
-
-    explicit TPhoneRun(const QJsonObject &Records, int PartSize = 50)
-    {
-        Store = Dir.filePath("phone.json");
-        QFile file(Store);
-        if (file.open(QIODevice::WriteOnly))
-            file.write(QJsonDocument(Records).toJson());
-        file.close();
-        Phone = std::make_unique<TPeerProcess>(
-            SystemPython(), QStringList{qrvltest::sourceDir() + "/tests/servers/fake_iphone.py", Store,
-                                        QString::number(Rig.Port()), QString::number(PartSize)});
-    }
-    // Connects the phone and serves until its hello has been read.
-    bool Connect(const QString &Switches = QString())
-    {
-        Rig.Phone.SyncVersion = 0;
-        return Phone->Command(("connect " + Switches).toUtf8(), "connected", 10000) &&
-               Rig.ServeUntil([this] { return Rig.Phone.SyncVersion == 3; });
-    }
-    QJsonObject Dump()
-    {
-        if (!Phone->Command("dump", "dumped", 10000))
-            return {};
-        QFile file(Store);
-        if (!file.open(QIODevice::ReadOnly))
-            return {};
-        return QJsonDocument::fromJson(file.readAll()).object();
-    }
-    // The documents the phone received of one type, in order.
-    QList<QJsonObject> Received(int Type)
-    {
-        QList<QJsonObject> found;
-        for (const QJsonValue &entry : Dump().value("received").toArray())
-            if (entry.toObject().value("type").toInt() == Type)
-                found << entry.toObject();
-        return found;
-    }
-    bool ReceiveContacts()
-    {
-        int received = 0;
-        Rig.Phone.OnContactsReceived = [&](TiPhoneServer *) { ++received; };
-        Rig.Phone.RequestContacts();
-        const bool done = Rig.ServeUntil([&] { return received == 1; });
-        Rig.Phone.OnContactsReceived = nullptr;
-        return done;
-    }
-};
-
 TEST(iPhoneServerProtocolTest, AnAnswerInPartsIsAskedForPartByPart)
 {
     struct TCase
@@ -93,9 +39,9 @@ TEST(iPhoneServerProtocolTest, AnAnswerInPartsIsAskedForPartByPart)
     const TCase cases[] = {{"", {2, 4, 5}}, {"count-each-part", {2, 2, 1}}};
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Switches);
-        TPhoneRun run({{"groups", QJsonArray{QJsonObject{{"id", 7}, {"name", "Family"}}}},
-                       {"contacts", contactsNamed(5)}},
-                      2);
+        iphonetest::TPhoneRun<> run({{"groups", QJsonArray{QJsonObject{{"id", 7}, {"name", "Family"}}}},
+                                     {"contacts", contactsNamed(5)}},
+                                    2);
         ASSERT_TRUE(run.Phone->Started()) << run.Phone->Errors().toStdString();
         ASSERT_TRUE(run.Connect(c.Switches));
         EXPECT_EQ(run.Rig.Phone.DeviceName, QString::fromUtf8("Zoë's phone"));
@@ -122,7 +68,7 @@ TEST(iPhoneServerProtocolTest, AnAnswerInPartsIsAskedForPartByPart)
 
 TEST(iPhoneServerProtocolTest, ChangesGoInBatchesOfTwentyUntilNoneIsLeft)
 {
-    TPhoneRun run({});
+    iphonetest::TPhoneRun<> run({});
     ASSERT_TRUE(run.Connect());
     for (int i = 0; i < 45; ++i) {
         TiPSContact *contact = run.Rig.Phone.AddContact();
@@ -165,7 +111,7 @@ TEST(iPhoneServerProtocolTest, ChangesGoInBatchesOfTwentyUntilNoneIsLeft)
 
 TEST(iPhoneServerProtocolTest, GroupsGoFirstAndADeletedContactThePhoneNeverHadIsNotSent)
 {
-    TPhoneRun run(
+    iphonetest::TPhoneRun<> run(
         {{"groups", QJsonArray{QJsonObject{{"id", 7}, {"name", "Family"}}}}, {"contacts", contactsNamed(3)}});
     ASSERT_TRUE(run.Connect());
     ASSERT_TRUE(run.ReceiveContacts());
@@ -210,7 +156,7 @@ TEST(iPhoneServerProtocolTest, StatusesWithoutCodeOrWithoutTheNewIdEndAsErrors)
     const TCase cases[] = {{"no-code", 1}, {"no-record-id", 2}};
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Switches);
-        TPhoneRun run({});
+        iphonetest::TPhoneRun<> run({});
         ASSERT_TRUE(run.Connect(c.Switches));
         TiPSContact *contact = run.Rig.Phone.AddContact();
         contact->FirstName = "Grace";
@@ -244,7 +190,7 @@ TEST(iPhoneServerProtocolTest, CalendarsAndEventsComeInPartsAndTakeTheirNewIds)
         events.append(QJsonObject{{"recordId", QStringLiteral("e%1").arg(i)},
                                   {"title", QStringLiteral("Meeting %1").arg(i)},
                                   {"calendarId", "c1"}});
-    TPhoneRun run(
+    iphonetest::TPhoneRun<> run(
         {{"calendars", QJsonArray{QJsonObject{{"recordId", "c1"}, {"title", "Home"}, {"default", 1}}}},
          {"events", events}},
         2);
@@ -299,7 +245,7 @@ TEST(iPhoneServerProtocolTest, AMisbehavingPhoneEndsInALogLineAndTheNextOneSyncs
     };
     for (const TMisbehaviour &c : cases) {
         SCOPED_TRACE(c.Switches);
-        TPhoneRun run({{"contacts", contactsNamed(3)}});
+        iphonetest::TPhoneRun<> run({{"contacts", contactsNamed(3)}});
         const QString switches = c.Switches;
         if (switches == "silent" || switches == "truncated" || switches == "huge") {
             // Cut off before or right after the hello, so no hello to wait for.

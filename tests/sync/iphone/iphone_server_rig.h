@@ -4,9 +4,16 @@
 // TCP client that plays a phone byte for byte.
 
 #include "app/core/exception.h"
+#include "tests/common/peer_process.h"
+#include "tests/common/test_support.h"
 #include "sync/iphone/iphone_server.h"
 
 #include <QDeadlineTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
 #include <QStringList>
 
 #include <arpa/inet.h>
@@ -17,6 +24,7 @@
 #include <unistd.h>
 
 #include <functional>
+#include <memory>
 
 namespace iphonetest {
 
@@ -112,5 +120,60 @@ inline QByteArray helloDocument()
                              "<syncVersion>3</syncVersion><NOW><year>2027</year><month>1</month><day>1</day>"
                              "<hour>5</hour><minute>0</minute><second>0</second></NOW></command>");
 }
+
+// The test phone (tests/servers/fake_iphone.py) with its records in a JSON file, against a server.
+template <class Server = TiPhoneServer> struct TPhoneRun
+{
+    QTemporaryDir Dir;
+    QString Store;
+    TServerRig<Server> Rig;
+    std::unique_ptr<TPeerProcess> Phone;
+
+    explicit TPhoneRun(const QJsonObject &Records, int PartSize = 50)
+    {
+        Store = Dir.filePath("phone.json");
+        QFile file(Store);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(QJsonDocument(Records).toJson());
+        file.close();
+        Phone = std::make_unique<TPeerProcess>(
+            SystemPython(), QStringList{qrvltest::sourceDir() + "/tests/servers/fake_iphone.py", Store,
+                                        QString::number(Rig.Port()), QString::number(PartSize)});
+    }
+    // Connects the phone and serves until its hello has been read.
+    bool Connect(const QString &Switches = QString())
+    {
+        Rig.Phone.SyncVersion = 0;
+        return Phone->Command(("connect " + Switches).toUtf8(), "connected", 10000) &&
+               Rig.ServeUntil([this] { return Rig.Phone.SyncVersion == 3; });
+    }
+    QJsonObject Dump()
+    {
+        if (!Phone->Command("dump", "dumped", 10000))
+            return {};
+        QFile file(Store);
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        return QJsonDocument::fromJson(file.readAll()).object();
+    }
+    // The documents the phone received of one type, in order.
+    QList<QJsonObject> Received(int Type)
+    {
+        QList<QJsonObject> found;
+        for (const QJsonValue &entry : Dump().value("received").toArray())
+            if (entry.toObject().value("type").toInt() == Type)
+                found << entry.toObject();
+        return found;
+    }
+    bool ReceiveContacts()
+    {
+        int received = 0;
+        Rig.Phone.OnContactsReceived = [&](auto *) { ++received; };
+        Rig.Phone.RequestContacts();
+        const bool done = Rig.ServeUntil([&] { return received == 1; });
+        Rig.Phone.OnContactsReceived = nullptr;
+        return done;
+    }
+};
 
 } // namespace iphonetest
