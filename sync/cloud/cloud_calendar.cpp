@@ -103,6 +103,14 @@ qint32 CollectionHash(const TCDCollection &Collection)
     return CollectionHash(Collection.Name, Collection.Color);
 }
 
+bool LocalChangedSinceLastSync(TDateTime LatestChange, const QString &LastSync)
+{
+    if (LatestChange <= 0)
+        return false;
+    const TDateTime lastSync = LastSync.isEmpty() ? TDateTime(0) : ParseiCalDateTime(LastSync, true);
+    return LatestChange > lastSync - ccOneSecond;
+}
+
 bool LocalItemSetChanged(TDB &DB, TItemType Type, const TSyncInfoList &Mappings, qint32 idAccount)
 {
     QString filter;
@@ -630,10 +638,6 @@ bool TCalendarSyncThread::decideNeedSync(TDB &DB)
     if (FToDoMappings->Count() == 0)
         FStoredToDoCTags.Clear();
     const TStringList_ &params = Profile().Params();
-    auto lastSync = [&params](const char *name) {
-        const QString text = params.Value(QLatin1String(name));
-        return text.isEmpty() ? TDateTime(0) : ParseiCalDateTime(text, true);
-    };
     if (FToDos) {
         const QString account = QString::number(FAccount);
         TDateTime changed =
@@ -647,7 +651,7 @@ bool TCalendarSyncThread::decideNeedSync(TDB &DB)
                                                   "where idAccount=%1)")
                                        .arg(account)));
         FToDosNeedSync = FStoredToDoCTags.Text() != FToDoCTags.Text() ||
-                         changed - lastSync("ToDoLastSync") > ccOneSecond ||
+                         LocalChangedSinceLastSync(changed, params.Value(QStringLiteral("ToDoLastSync"))) ||
                          LocalItemSetChanged(DB, itToDo, *FToDoMappings, FAccount);
     }
     if (FEvents) {
@@ -656,7 +660,7 @@ bool TCalendarSyncThread::decideNeedSync(TDB &DB)
                            "idCalendar from CalendarEditView where idAccount=%1)")
                 .arg(FAccount));
         FEventsNeedSync = FStoredTaskCTags.Text() != FTaskCTags.Text() ||
-                          changed - lastSync("TaskLastSync") > ccOneSecond ||
+                          LocalChangedSinceLastSync(changed, params.Value(QStringLiteral("TaskLastSync"))) ||
                           LocalItemSetChanged(DB, itTask, *FEventMappings, FAccount);
     }
     return FEventsNeedSync || FToDosNeedSync;

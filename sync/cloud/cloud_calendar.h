@@ -52,6 +52,11 @@ qint32 CollectionHash(const TCDCollection &Collection);
 // Whether the active local items of the type (events: single events and series heads only;
 // contacts: no collected addresses) of the account differ from the mapped ones.
 bool LocalItemSetChanged(TDB &DB, TItemType Type, const TSyncInfoList &Mappings, qint32 idAccount);
+// Whether the latest local change (0: no item) may have come after the last sync, whose time
+// ("TaskLastSync" and its kin, empty before a first sync) is stored rounded to the second, up as
+// well as down: a change up to a second before it counts, for an edit made right after a run must
+// not wait for some later change. A run's own stores in its last second cost one more quiet run.
+bool LocalChangedSinceLastSync(TDateTime LatestChange, const QString &LastSync);
 // The CalDAV root of a self-hosted server's profile URL: a "remote.php" URL and a bare server
 // give the server's "remote.php/dav/"; any other URL is taken as entered.
 QString CalDAVRootOfURL(const QString &URL);

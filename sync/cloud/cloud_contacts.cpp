@@ -40,7 +40,6 @@ constexpr int cctStatusSteps = 11;
 constexpr int cctParallel = 4, cctMultigetBatch = 50;
 // Change times closer than this count as the same: the server's stamps have whole seconds.
 constexpr double cctTolerance = 5.0 / 86400;
-constexpr double cctOneSecond = 1.0 / 86400;
 
 enum TCardAction : quint8 {
     caNone,
@@ -216,12 +215,8 @@ void TContactsSyncThread::ExecuteSync()
     const bool unchanged = !ctag.isEmpty() && ctag == params.Value(QStringLiteral("AddressbookCTag"));
     bool needSync = !unchanged;
     if (!needSync) {
-        const QString last = params.Value(QStringLiteral("ContactLastSync"));
-        const TDateTime lastSync = last.isEmpty() ? TDateTime(0) : ParseiCalDateTime(last, true);
-        // The stored time is rounded to the second, up as well as down: a change up to a second
-        // before it may have come after the run's end, and counts (a second of slack the other way
-        // would lose an edit made right after a run).
-        needSync = cctLatestLocalChange(*db) > lastSync - cctOneSecond ||
+        needSync = LocalChangedSinceLastSync(cctLatestLocalChange(*db),
+                                             params.Value(QStringLiteral("ContactLastSync"))) ||
                    LocalItemSetChanged(*db, itContact, mappings, account);
     }
     if (!needSync) {

@@ -15,6 +15,7 @@
 #include "items/modules/default_calendars.h"
 #include "items/modules/event.h"
 #include "items/modules/event_list.h"
+#include "items/modules/todo.h"
 #include "items/modules/todo_lists.h"
 #include "sync/dav/caldav/cd_event.h"
 #include "sync/dav/caldav/cd_item.h"
@@ -27,6 +28,7 @@
 #include <QRegularExpression>
 #include <QUuid>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -37,7 +39,7 @@ namespace {
 struct TSeen
 {
     bool Ran = false;
-    bool EventsNeedSync = false;
+    bool EventsNeedSync = false, ToDosNeedSync = false;
     // Client URL: items listed, events read with data (their summaries), mapped events known
     // without data (their file names).
     std::map<QString, int> Listed;
@@ -63,6 +65,7 @@ protected:
         std::lock_guard guard(seenLock);
         seen.Ran = true;
         seen.EventsNeedSync = EventsNeedSync();
+        seen.ToDosNeedSync = ToDosNeedSync();
         for (TCDCalendar *client : Collections()) {
             if (client->GetItemCount() > 0)
                 seen.Listed[client->URL()] = client->GetItemCount();
@@ -607,9 +610,13 @@ TEST_P(CloudCalendar, NeedSyncDecisionsAndTheRunWithoutChangesAsksForNoItem)
     mappings.Add(TextHashID(QStringLiteral("mapped-1")), eventID, calendar, QStringLiteral("mapped-1"),
                  QString());
     mappings.Store(true, false);
-    const TDateTime changed =
-        a->ReadFieldAsDateTime(QStringLiteral("select LastChanged from Tasks where idTask=:P0"), eventID);
-    const QString synced = FormatiCalDateTime(changed);
+    // The last sync relative to the latest local change as it is when the case begins: the
+    // events worker of a run that read the other client's item stores that event here too.
+    const auto lastSyncFromLatest = [&](double seconds) {
+        const TDateTime latest =
+            a->ReadFieldAsDateTime(QStringLiteral("select Max(LastChanged) from Tasks where Status=0"));
+        setParam(*a, pa, "TaskLastSync", FormatiCalDateTime(latest + seconds / 86400));
+    };
 
     struct Case
     {
@@ -620,13 +627,14 @@ TEST_P(CloudCalendar, NeedSyncDecisionsAndTheRunWithoutChangesAsksForNoItem)
         bool deletesMapped = false;
     };
     const Case cases[] = {
-        {"nothing changed", [] {}, false, false},
+        {"nothing changed", [&] { lastSyncFromLatest(2); }, false, false},
         {"the collection's ctag changed",
          [&] { putEvent(url, QStringLiteral("other-2"), QStringLiteral("Another client")); }, true, true},
-        {"nothing changed again", [] {}, false, false},
-        {"a local change over a second after the last sync",
-         [&] { setParam(*a, pa, "TaskLastSync", FormatiCalDateTime(changed - 2.0 / 86400)); }, true, false},
-        {"the last sync after the change", [&] { setParam(*a, pa, "TaskLastSync", synced); }, false, false},
+        {"nothing changed again", [&] { lastSyncFromLatest(2); }, false, false},
+        {"a local change over a second after the last sync", [&] { lastSyncFromLatest(-2); }, true, false},
+        // The stored time is rounded to the nearest second: the change may have come after the run.
+        {"a local change in the second of the last sync", [&] { lastSyncFromLatest(0); }, true, false},
+        {"the last sync two seconds after the change", [&] { lastSyncFromLatest(2); }, false, false},
         {"an event only deleted here",
          [&] {
              a->ExecSQLStrings(1, QStringLiteral("update Tasks set Status=1 where idTask=%1").arg(eventID),
@@ -635,7 +643,7 @@ TEST_P(CloudCalendar, NeedSyncDecisionsAndTheRunWithoutChangesAsksForNoItem)
          true, false, true},
     };
     // The stage the events worker leaves: the mapped item known, the last sync after its change.
-    setParam(*a, pa, "TaskLastSync", synced);
+    lastSyncFromLatest(2);
     ASSERT_EQ(run(*a, pa), QString());
     lastSeen();
     for (const Case &c : cases) {
@@ -665,6 +673,56 @@ TEST_P(CloudCalendar, NeedSyncDecisionsAndTheRunWithoutChangesAsksForNoItem)
         } else {
             EXPECT_EQ(items.join(u'\n').toStdString(), "") << "no item request without a changed collection";
         }
+    }
+}
+
+// The to-dos' last sync is stored rounded to the nearest second as well: a to-do changed in that
+// second may have changed after the run, and needs a sync.
+TEST_P(CloudCalendar, ToDosNeedASyncForAChangeInTheSecondOfTheLastSync)
+{
+    useTakingKind();
+    const qint32 pa = profile(*a, {itToDo});
+    ASSERT_EQ(run(*a, pa), QString());
+    const qint32 listID = EnsureDefaultToDoList(a.get(), 1, false);
+    ASSERT_GT(listID, 0);
+    TToDoList list(a.get(), false);
+    TToDo *todo = list.AddNew();
+    todo->SetidList(listID);
+    todo->SetTitle(QStringLiteral("Call back"));
+    todo->Store(false);
+    TSyncInfoList mappings(a.get(), kind());
+    mappings.Load(pa, CloudToDosIDDatabase);
+    mappings.Add(TextHashID(QStringLiteral("todo-1")), todo->idItem(), listID, QStringLiteral("todo-1"),
+                 QString());
+    mappings.Store(true, false);
+    // With the mapping the run stores the collection's ctag; the cases below change only the time.
+    ASSERT_EQ(run(*a, pa), QString());
+    ASSERT_TRUE(lastSeen().ToDosNeedSync);
+    const auto lastSyncFromLatest = [&](double seconds) {
+        TDateTime latest = 0;
+        for (const char *sql : {"select Max(LastChanged) from ToDoListEditView",
+                                "select Max(LastChanged) from ToDoEditView where Status=0"})
+            latest = std::max(latest, a->ReadFieldAsDateTime(QLatin1String(sql)));
+        setParam(*a, pa, "ToDoLastSync", FormatiCalDateTime(latest + seconds / 86400));
+    };
+    const struct
+    {
+        const char *name;
+        double seconds;
+        bool needSync;
+    } cases[] = {
+        {"the last sync two seconds after the change", 2, false},
+        {"a change in the second of the last sync", 0, true},
+        {"a change over a second after the last sync", -2, true},
+        {"the last sync after the change again", 2, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        lastSyncFromLatest(c.seconds);
+        ASSERT_EQ(run(*a, pa), QString());
+        const TSeen s = lastSeen();
+        ASSERT_TRUE(s.Ran);
+        EXPECT_EQ(s.ToDosNeedSync, c.needSync);
     }
 }
 
