@@ -452,6 +452,13 @@ TEST_P(CloudEvents, TheWorkersOwnRecordCountsItsSteps)
     };
     for (const TCase &c : {TCase{"first run", 9}, TCase{"no change", 0}}) {
         SCOPED_TRACE(c.Name);
+        if (c.Steps == 0) {
+            // A change in the second the last sync is stamped with counts; the first run's own
+            // writes stand there, so the quiet run is one whose last sync came well after them.
+            const TDateTime latest =
+                a->ReadFieldAsDateTime(QStringLiteral("select Max(LastChanged) from TaskEditView"));
+            setParam(*a, pa, "TaskLastSync", FormatiCalDateTime(latest + 2.0 / 86400));
+        }
         TSeenStatus seen;
         SetCloudStandInWorker(TCloudKind::Events, [&seen](TOwnCloudSyncThread &run) {
             return std::make_unique<TWatchedEventsSync>(run, seen);
