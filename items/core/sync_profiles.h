@@ -141,6 +141,9 @@ void SplitSyncLogin(const QString &Column, QString &Login, QString &Password);
 // shows them. Reading takes a value without the mark (written before they were enciphered) as it
 // stands; setting an empty value removes the line. Other names read and write as they are.
 bool IsSecretSyncParam(const QString &Name);
+// The phones scramble their fields with counters of 8 bits: a master password ("MasterPass") of
+// more UTF-8 bytes than this would be read differently there, so it is refused where it is typed.
+constexpr int PhoneMasterPassMaxBytes = 255;
 QString SecretSyncParam(const TStringList_ &Params, const QString &Name);
 void SetSecretSyncParam(TStringList_ &Params, const QString &Name, const QString &Value);
 

@@ -4,6 +4,7 @@
 
 #include "options/dialog/options_dialog.h"
 
+#include "app/widgets/utf8_length_validator.h"
 #include "app/core/language.h"
 #include "app/widgets/control_routines.h"
 #include "app/widgets/menu_builders.h"
@@ -98,6 +99,8 @@ void TOptionsDialog::connectProfilePage()
     for (const char *name : {"SyncPortEd", "SyncMasterPassEd"})
         connect(findChild<QLineEdit *>(QLatin1String(name)), &QLineEdit::textEdited, this,
                 [this] { SyncParamChange(true); });
+    auto *masterPass = findChild<QLineEdit *>(QStringLiteral("SyncMasterPassEd"));
+    masterPass->setValidator(new TUtf8LengthValidator(PhoneMasterPassMaxBytes, masterPass));
     connect(box("RunEveryCB"), &QCheckBox::clicked, this, [this] { RunEveryCBClick(); });
     connect(findChild<QSpinBox *>(QStringLiteral("RunEveryUD")), &QSpinBox::valueChanged, this,
             [this] { RunEveryEdChange(); });

@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
 
@@ -222,6 +225,58 @@ TEST_F(SyncProfilePageTest, AndroidProfileTakesItsDefaultsAndKeepsTheMasterPassE
     EXPECT_EQ(p->Params().Value(QStringLiteral("DateRangeTo")), QStringLiteral("365"));
     EXPECT_EQ(SecretSyncParam(p->Params(), QStringLiteral("MasterPass")), QStringLiteral("master key"));
     EXPECT_FALSE(rawColumn("Params", id).contains(QStringLiteral("master key")));
+}
+
+// The phones count the master password's bytes in 8 bits: typing or pasting stops at 255 bytes of
+// UTF-8, whatever the characters, and what was accepted is what is stored.
+TEST_F(SyncProfilePageTest, ThePhoneMasterPasswordStopsAt255Bytes)
+{
+    readSettings("");
+    qint32 id = 0;
+    {
+        TThreadParamList list(fresh.get());
+        TThreadParam *p = addProfile(list, stiPhone, QStringLiteral("Phone"));
+        p->SetItemTypes({itPassEntry});
+        list.Store(false);
+        id = p->idThreadParam();
+    }
+    openAt(id);
+    auto *edit = control<QLineEdit>("SyncMasterPassEd");
+    ASSERT_TRUE(control<QWidget>("SyncMasterPassPan")->isEnabled());
+    // Typed as a keyboard sends text, one character a key.
+    const auto type = [edit](const QString &text) {
+        for (const QChar ch : text) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(edit, &press);
+        }
+    };
+    const struct
+    {
+        const char *name;
+        QString typed;
+        QString kept;
+    } cases[] = {
+        {"255 ASCII bytes", QString(255, u'k'), QString(255, u'k')},
+        {"a 256th byte", QString(256, u'k'), QString(255, u'k')},
+        {"two-byte characters", QString(200, QChar(0x00e9)), QString(127, QChar(0x00e9))},
+        {"a three-byte character over the edge", QString(254, u'k') + QChar(0x20ac), QString(254, u'k')},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        edit->clear();
+        type(c.typed);
+        EXPECT_EQ(edit->text(), c.kept);
+        EXPECT_LE(edit->text().toUtf8().size(), 255);
+    }
+    // A paste longer than the limit is refused whole.
+    edit->clear();
+    edit->insert(QString(300, u'p'));
+    EXPECT_TRUE(edit->text().isEmpty());
+    edit->insert(QStringLiteral("master key"));
+    ASSERT_TRUE(dialog->OKBtnClick());
+    auto list = reload();
+    EXPECT_EQ(SecretSyncParam(list->FindParam(id)->Params(), QStringLiteral("MasterPass")),
+              QStringLiteral("master key"));
 }
 
 // The program's own server keeps its database login in Params, its two passwords enciphered.
