@@ -10,11 +10,8 @@
 
 #include <algorithm>
 
-#include <cerrno>
 #include <chrono>
 #include <poll.h>
-#include <sys/timerfd.h>
-#include <unistd.h>
 
 namespace {
 
@@ -83,7 +80,6 @@ TAndroidServer::TAndroidServer() : m_socket(std::make_unique<TServerSocket>())
     };
     m_socket->OnClientDisconnect = [this](const QString &Address) { clientDisconnect(Address); };
     m_socket->OnClientRead = [this] { clientRead(); };
-    m_timerFd = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
 }
 
 TAndroidServer::~TAndroidServer()
@@ -92,8 +88,6 @@ TAndroidServer::~TAndroidServer()
     OnClientDisconnect = nullptr;
     OnDescriptorsChanged = nullptr;
     Stop();
-    if (m_timerFd >= 0)
-        ::close(m_timerFd);
 }
 
 qint64 TAndroidServer::now() const
@@ -294,17 +288,7 @@ qint64 TAndroidServer::nextTimeoutMs() const
 
 void TAndroidServer::armTimer()
 {
-    if (m_timerFd < 0)
-        return;
-    itimerspec spec{};
-    const qint64 ms = nextTimeoutMs();
-    if (ms >= 0) {
-        // Zero would disarm the timer: a time-out due now fires in a millisecond.
-        const qint64 due = std::max<qint64>(ms, 1);
-        spec.it_value.tv_sec = due / 1000;
-        spec.it_value.tv_nsec = long(due % 1000) * 1000000L;
-    }
-    timerfd_settime(m_timerFd, 0, &spec, nullptr);
+    m_timer.Arm(nextTimeoutMs());
 }
 
 void TAndroidServer::CheckTimeouts()
@@ -328,17 +312,15 @@ std::vector<TAndroidServer::TWatch> TAndroidServer::Descriptors() const
     std::vector<TWatch> watches;
     for (const TServerSocket::TWatch &watch : m_socket->Descriptors())
         watches.push_back({watch.Fd, watch.Events});
-    if (m_timerFd >= 0 && IsClientConnected())
-        watches.push_back({m_timerFd, POLLIN});
+    if (m_timer.Fd() >= 0 && IsClientConnected())
+        watches.push_back({m_timer.Fd(), POLLIN});
     return watches;
 }
 
 void TAndroidServer::HandleReady(int Fd, short Revents)
 {
-    if (Fd == m_timerFd) {
-        quint64 expirations = 0;
-        while (read(m_timerFd, &expirations, sizeof expirations) < 0 && errno == EINTR) {
-        }
+    if (Fd == m_timer.Fd()) {
+        m_timer.Drain();
         CheckTimeouts();
         return;
     }

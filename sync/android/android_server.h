@@ -20,6 +20,7 @@
 // line, and the server goes on listening. The times come from Clock.
 
 #include "app/core/datetime.h"
+#include "platform/timer_descriptor.h"
 #include "sync/android/android_encoding.h"
 
 #include <QByteArray>
@@ -208,7 +209,7 @@ private:
     void armTimer();
 
     std::unique_ptr<TServerSocket> m_socket;
-    int m_timerFd = -1;
+    TTimerDescriptor m_timer;
     QByteArray m_buffer;
     // Where the next search for "</command>" begins.
     qsizetype m_searchFrom = 0;

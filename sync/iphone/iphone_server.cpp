@@ -8,11 +8,8 @@
 #include <QDateTime>
 #include <QFile>
 
-#include <cerrno>
 #include <chrono>
 #include <poll.h>
-#include <sys/timerfd.h>
-#include <unistd.h>
 
 namespace {
 
@@ -87,7 +84,6 @@ TiPhoneServer::TiPhoneServer() : m_socket(std::make_unique<TServerSocket>())
     };
     m_socket->OnClientDisconnect = [this](const QString &Address) { clientDisconnect(true, Address); };
     m_socket->OnClientRead = [this] { clientRead(); };
-    m_timerFd = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
 }
 
 TiPhoneServer::~TiPhoneServer()
@@ -101,8 +97,6 @@ TiPhoneServer::~TiPhoneServer()
     OnClientDisconnect = nullptr;
     OnDescriptorsChanged = nullptr;
     Stop();
-    if (m_timerFd >= 0)
-        ::close(m_timerFd);
 }
 
 qint64 TiPhoneServer::now() const
@@ -293,17 +287,7 @@ qint64 TiPhoneServer::nextTimeoutMs() const
 
 void TiPhoneServer::armTimer()
 {
-    if (m_timerFd < 0)
-        return;
-    itimerspec spec{};
-    const qint64 ms = nextTimeoutMs();
-    if (ms >= 0) {
-        // Zero would disarm the timer: a time-out due now fires in a millisecond.
-        const qint64 due = std::max<qint64>(ms, 1);
-        spec.it_value.tv_sec = due / 1000;
-        spec.it_value.tv_nsec = long(due % 1000) * 1000000L;
-    }
-    timerfd_settime(m_timerFd, 0, &spec, nullptr);
+    m_timer.Arm(nextTimeoutMs());
 }
 
 void TiPhoneServer::CheckTimeouts()
@@ -327,17 +311,15 @@ std::vector<TiPhoneServer::TWatch> TiPhoneServer::Descriptors() const
     std::vector<TWatch> watches;
     for (const TServerSocket::TWatch &watch : m_socket->Descriptors())
         watches.push_back({watch.Fd, watch.Events});
-    if (m_timerFd >= 0 && Connected())
-        watches.push_back({m_timerFd, POLLIN});
+    if (m_timer.Fd() >= 0 && Connected())
+        watches.push_back({m_timer.Fd(), POLLIN});
     return watches;
 }
 
 void TiPhoneServer::HandleReady(int Fd, short Revents)
 {
-    if (Fd == m_timerFd) {
-        quint64 expirations = 0;
-        while (read(m_timerFd, &expirations, sizeof expirations) < 0 && errno == EINTR) {
-        }
+    if (Fd == m_timer.Fd()) {
+        m_timer.Drain();
         CheckTimeouts();
         return;
     }

@@ -24,6 +24,7 @@
 
 #include "sync/iphone/iphone_calendars.h"
 #include "sync/iphone/iphone_contacts.h"
+#include "platform/timer_descriptor.h"
 #include "sync/iphone/iphone_events.h"
 
 #include <QByteArray>
@@ -173,7 +174,7 @@ private:
     bool unconfirmedAgain(const void *Record);
 
     std::unique_ptr<TServerSocket> m_socket;
-    int m_timerFd = -1;
+    TTimerDescriptor m_timer;
     QByteArray m_receiveBuffer;
     // Where the next search for "</command>" begins.
     qsizetype m_searchFrom = 0;
