@@ -1,21 +1,15 @@
 #pragma once
 
-// An Android sync server on 127.0.0.1 with a clock the test turns and its log collected, a bare
-// TCP client that plays the app byte for byte, and a record the desktop sends in lists.
+// An Android sync server on 127.0.0.1 with a clock the test turns and its log collected, the bare
+// client that plays the app, and a record the desktop sends in lists.
 
 #include "app/core/exception.h"
 #include "app/core/xml_document.h"
 #include "sync/android/android_server.h"
+#include "tests/common/bare_tcp_client.h"
 
 #include <QDeadlineTimer>
 #include <QStringList>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <functional>
 
@@ -64,71 +58,7 @@ template <class Server = TAndroidServer> struct TServerRig
     }
 };
 
-struct TBareClient
-{
-    int Fd = -1;
-    QByteArray Received;
-    explicit TBareClient(quint16 Port)
-    {
-        Fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(Port);
-        inet_pton(AF_INET, "127.0.0.1", &address.sin_addr);
-        if (connect(Fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0) {
-            ::close(Fd);
-            Fd = -1;
-        }
-        const int on = 1;
-        setsockopt(Fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-    }
-    ~TBareClient() { Close(); }
-    void Close()
-    {
-        if (Fd >= 0)
-            ::close(Fd);
-        Fd = -1;
-    }
-    bool Send(const QByteArray &Data) const
-    {
-        return send(Fd, Data.constData(), size_t(Data.size()), MSG_NOSIGNAL) == Data.size();
-    }
-    // Reads what waits into Received without blocking; false once the server closed this end.
-    bool ReadWaiting()
-    {
-        for (;;) {
-            pollfd p{Fd, POLLIN, 0};
-            if (poll(&p, 1, 0) <= 0)
-                return true;
-            char buffer[65536];
-            const ssize_t got = recv(Fd, buffer, sizeof buffer, 0);
-            if (got <= 0)
-                return false;
-            Received.append(buffer, got);
-        }
-    }
-    // True once the server has closed this end (within Ms).
-    bool ClosedByServer(int Ms = 5000)
-    {
-        const QDeadlineTimer deadline(Ms);
-        while (!deadline.hasExpired()) {
-            pollfd p{Fd, POLLIN, 0};
-            if (poll(&p, 1, 50) > 0 && !ReadWaiting())
-                return true;
-        }
-        return false;
-    }
-    // Takes the first whole command out of Received; empty when none is whole yet.
-    QByteArray TakeCommand()
-    {
-        const qsizetype end = Received.indexOf("</command>");
-        if (end < 0)
-            return {};
-        const QByteArray command = Received.left(end + 10);
-        Received.remove(0, end + 10);
-        return command;
-    }
-};
+using TBareClient = TBareTcpClient;
 
 // A record the desktop sends, which the app's status settles when its code is 0; it notes when
 // it was written and settled.
