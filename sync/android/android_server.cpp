@@ -11,7 +11,6 @@
 #include <algorithm>
 
 #include <chrono>
-#include <poll.h>
 
 namespace {
 
@@ -67,7 +66,10 @@ TAnSStatus readStatus(const QByteArray &StatusText)
 
 } // namespace
 
-TAndroidServer::TAndroidServer() : m_socket(std::make_unique<TServerSocket>())
+TAndroidServer::TAndroidServer()
+    : m_socket(std::make_unique<TServerSocket>()),
+      m_poller(
+          *m_socket, [this] { return nextTimeoutMs(); }, [this] { CheckTimeouts(); })
 {
     Clock = [] {
         return qint64(std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -288,7 +290,7 @@ qint64 TAndroidServer::nextTimeoutMs() const
 
 void TAndroidServer::armTimer()
 {
-    m_timer.Arm(nextTimeoutMs());
+    m_poller.Arm();
 }
 
 void TAndroidServer::CheckTimeouts()
@@ -310,42 +312,19 @@ void TAndroidServer::CheckTimeouts()
 std::vector<TAndroidServer::TWatch> TAndroidServer::Descriptors() const
 {
     std::vector<TWatch> watches;
-    for (const TServerSocket::TWatch &watch : m_socket->Descriptors())
+    for (const TServerSocket::TWatch &watch : m_poller.Descriptors())
         watches.push_back({watch.Fd, watch.Events});
-    if (m_timer.Fd() >= 0 && IsClientConnected())
-        watches.push_back({m_timer.Fd(), POLLIN});
     return watches;
 }
 
 void TAndroidServer::HandleReady(int Fd, short Revents)
 {
-    if (Fd == m_timer.Fd()) {
-        m_timer.Drain();
-        CheckTimeouts();
-        return;
-    }
-    m_socket->HandleReady(Fd, Revents);
-    CheckTimeouts();
+    m_poller.HandleReady(Fd, Revents);
 }
 
 void TAndroidServer::Poll(int TimeoutMs)
 {
-    std::vector<pollfd> fds;
-    for (const TWatch &watch : Descriptors())
-        fds.push_back({watch.Fd, watch.Events, 0});
-    qint64 timeout = TimeoutMs;
-    const qint64 due = nextTimeoutMs();
-    if (due >= 0 && (timeout < 0 || due < timeout))
-        timeout = due;
-    if (fds.empty()) {
-        CheckTimeouts();
-        return;
-    }
-    if (poll(fds.data(), nfds_t(fds.size()), int(timeout)) > 0)
-        for (const pollfd &p : fds)
-            if (p.revents)
-                HandleReady(p.fd, p.revents);
-    CheckTimeouts();
+    m_poller.Poll(TimeoutMs);
 }
 
 void TAndroidServer::SendText(const QString &Text)

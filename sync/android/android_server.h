@@ -20,7 +20,7 @@
 // line, and the server goes on listening. The times come from Clock.
 
 #include "app/core/datetime.h"
-#include "platform/timer_descriptor.h"
+#include "platform/polled_socket.h"
 #include "sync/android/android_encoding.h"
 
 #include <QByteArray>
@@ -32,7 +32,6 @@
 #include <memory>
 #include <vector>
 
-class TServerSocket;
 class TXMLNode;
 
 // One "status" of a reply to a desktop list.
@@ -209,7 +208,7 @@ private:
     void armTimer();
 
     std::unique_ptr<TServerSocket> m_socket;
-    TTimerDescriptor m_timer;
+    TPolledSocket m_poller;
     QByteArray m_buffer;
     // Where the next search for "</command>" begins.
     qsizetype m_searchFrom = 0;

@@ -9,7 +9,6 @@
 #include <QFile>
 
 #include <chrono>
-#include <poll.h>
 
 namespace {
 
@@ -71,7 +70,10 @@ QString childText(const TXMLNode *Parent, const QString &Name)
 
 } // namespace
 
-TiPhoneServer::TiPhoneServer() : m_socket(std::make_unique<TServerSocket>())
+TiPhoneServer::TiPhoneServer()
+    : m_socket(std::make_unique<TServerSocket>()),
+      m_poller(
+          *m_socket, [this] { return nextTimeoutMs(); }, [this] { CheckTimeouts(); })
 {
     Clock = [] {
         return qint64(std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -287,7 +289,7 @@ qint64 TiPhoneServer::nextTimeoutMs() const
 
 void TiPhoneServer::armTimer()
 {
-    m_timer.Arm(nextTimeoutMs());
+    m_poller.Arm();
 }
 
 void TiPhoneServer::CheckTimeouts()
@@ -309,42 +311,19 @@ void TiPhoneServer::CheckTimeouts()
 std::vector<TiPhoneServer::TWatch> TiPhoneServer::Descriptors() const
 {
     std::vector<TWatch> watches;
-    for (const TServerSocket::TWatch &watch : m_socket->Descriptors())
+    for (const TServerSocket::TWatch &watch : m_poller.Descriptors())
         watches.push_back({watch.Fd, watch.Events});
-    if (m_timer.Fd() >= 0 && Connected())
-        watches.push_back({m_timer.Fd(), POLLIN});
     return watches;
 }
 
 void TiPhoneServer::HandleReady(int Fd, short Revents)
 {
-    if (Fd == m_timer.Fd()) {
-        m_timer.Drain();
-        CheckTimeouts();
-        return;
-    }
-    m_socket->HandleReady(Fd, Revents);
-    CheckTimeouts();
+    m_poller.HandleReady(Fd, Revents);
 }
 
 void TiPhoneServer::Poll(int TimeoutMs)
 {
-    std::vector<pollfd> fds;
-    for (const TWatch &watch : Descriptors())
-        fds.push_back({watch.Fd, watch.Events, 0});
-    qint64 timeout = TimeoutMs;
-    const qint64 due = nextTimeoutMs();
-    if (due >= 0 && (timeout < 0 || due < timeout))
-        timeout = due;
-    if (fds.empty()) {
-        CheckTimeouts();
-        return;
-    }
-    if (poll(fds.data(), nfds_t(fds.size()), int(timeout)) > 0)
-        for (const pollfd &p : fds)
-            if (p.revents)
-                HandleReady(p.fd, p.revents);
-    CheckTimeouts();
+    m_poller.Poll(TimeoutMs);
 }
 
 void TiPhoneServer::SendCommand(const QString &Text)

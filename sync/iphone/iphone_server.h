@@ -24,7 +24,7 @@
 
 #include "sync/iphone/iphone_calendars.h"
 #include "sync/iphone/iphone_contacts.h"
-#include "platform/timer_descriptor.h"
+#include "platform/polled_socket.h"
 #include "sync/iphone/iphone_events.h"
 
 #include <QByteArray>
@@ -35,8 +35,6 @@
 #include <map>
 #include <memory>
 #include <vector>
-
-class TServerSocket;
 
 class TiPhoneServer : public TiPSContactStore, public TiPSEventStore
 {
@@ -174,7 +172,7 @@ private:
     bool unconfirmedAgain(const void *Record);
 
     std::unique_ptr<TServerSocket> m_socket;
-    TTimerDescriptor m_timer;
+    TPolledSocket m_poller;
     QByteArray m_receiveBuffer;
     // Where the next search for "</command>" begins.
     qsizetype m_searchFrom = 0;
