@@ -228,3 +228,53 @@ TEST(AndroidServerFramingTest, StartAndStop)
 }
 
 } // namespace
+
+namespace {
+
+TEST(AndroidServerFramingTest, ARepeatedContactIsDroppedAndTheCountChecksTheRest)
+{
+    struct TCase
+    {
+        const char *Count;
+        bool Matches;
+    };
+    for (const TCase &c : {TCase{"2", true}, TCase{"3", false}}) {
+        SCOPED_TRACE(c.Count);
+        TAndroidServer server;
+        QStringList kept;
+        int dropped = 0, received = 0;
+        server.RecordReaders[QStringLiteral("contact")] = {[&](const QByteArray &Text) {
+                                                               kept << QString::fromUtf8(Text);
+                                                               return QString::fromUtf8(Text.mid(20, 1));
+                                                           },
+                                                           [&] {
+                                                               kept.removeLast();
+                                                               ++dropped;
+                                                           }};
+        server.OnContactsReceived = [&](TAndroidServer *) { ++received; };
+        const QString page = QStringLiteral("<command><type>1</type><id>0</id><count>%1</count><contacts>"
+                                            "<contact><contactId>1</contactId><n>a</n></contact>"
+                                            "<contact><contactId>2</contactId></contact>"
+                                            "<contact><contactId>1</contactId><n>b</n></contact>"
+                                            "</contacts></command>")
+                                 .arg(QString::fromLatin1(c.Count));
+        if (c.Matches) {
+            EXPECT_TRUE(server.Dispatch(page));
+            EXPECT_EQ(received, 1);
+        } else {
+            try {
+                server.Dispatch(page);
+                ADD_FAILURE() << "the count was not checked";
+            } catch (const Exception &e) {
+                EXPECT_EQ(e.message(), "Transfered and received numbers of items do not match!");
+            }
+            EXPECT_EQ(received, 0);
+        }
+        EXPECT_EQ(dropped, 1);
+        ASSERT_EQ(kept.size(), 2);
+        EXPECT_TRUE(kept[0].contains("<n>a</n>")) << "the first of the two is kept";
+        EXPECT_EQ(server.ContactsDone, 2);
+    }
+}
+
+} // namespace
