@@ -10,11 +10,7 @@
 #include <QDateTime>
 #include <QFile>
 
-#include <cerrno>
 #include <chrono>
-#include <poll.h>
-#include <sys/timerfd.h>
-#include <unistd.h>
 
 using namespace iphonewire;
 
@@ -34,7 +30,9 @@ QString crlf(const QString &Text)
 
 TiPhoneServer::TiPhoneServer()
     : BonjourLibrary(QString::fromLatin1(TDnsSdAnnouncer::DefaultLibrary)),
-      m_socket(std::make_unique<TServerSocket>())
+      m_socket(std::make_unique<TServerSocket>()),
+      m_poller(
+          *m_socket, [this] { return nextTimeoutMs(); }, [this] { CheckTimeouts(); })
 {
     Clock = [] {
         return qint64(std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -47,7 +45,6 @@ TiPhoneServer::TiPhoneServer()
     };
     m_socket->OnClientDisconnect = [this](const QString &Address) { clientDisconnect(true, Address); };
     m_socket->OnClientRead = [this] { clientRead(); };
-    m_timerFd = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
 }
 
 TiPhoneServer::~TiPhoneServer()
@@ -61,8 +58,6 @@ TiPhoneServer::~TiPhoneServer()
     OnClientDisconnect = nullptr;
     OnDescriptorsChanged = nullptr;
     Stop();
-    if (m_timerFd >= 0)
-        ::close(m_timerFd);
 }
 
 qint64 TiPhoneServer::now() const
@@ -255,17 +250,7 @@ qint64 TiPhoneServer::nextTimeoutMs() const
 
 void TiPhoneServer::armTimer()
 {
-    if (m_timerFd < 0)
-        return;
-    itimerspec spec{};
-    const qint64 ms = nextTimeoutMs();
-    if (ms >= 0) {
-        // Zero would disarm the timer: a time-out due now fires in a millisecond.
-        const qint64 due = std::max<qint64>(ms, 1);
-        spec.it_value.tv_sec = due / 1000;
-        spec.it_value.tv_nsec = long(due % 1000) * 1000000L;
-    }
-    timerfd_settime(m_timerFd, 0, &spec, nullptr);
+    m_poller.Arm();
 }
 
 void TiPhoneServer::CheckTimeouts()
@@ -287,44 +272,19 @@ void TiPhoneServer::CheckTimeouts()
 std::vector<TiPhoneServer::TWatch> TiPhoneServer::Descriptors() const
 {
     std::vector<TWatch> watches;
-    for (const TServerSocket::TWatch &watch : m_socket->Descriptors())
+    for (const TServerSocket::TWatch &watch : m_poller.Descriptors())
         watches.push_back({watch.Fd, watch.Events});
-    if (m_timerFd >= 0 && Connected())
-        watches.push_back({m_timerFd, POLLIN});
     return watches;
 }
 
 void TiPhoneServer::HandleReady(int Fd, short Revents)
 {
-    if (Fd == m_timerFd) {
-        quint64 expirations = 0;
-        while (read(m_timerFd, &expirations, sizeof expirations) < 0 && errno == EINTR) {
-        }
-        CheckTimeouts();
-        return;
-    }
-    m_socket->HandleReady(Fd, Revents);
-    CheckTimeouts();
+    m_poller.HandleReady(Fd, Revents);
 }
 
 void TiPhoneServer::Poll(int TimeoutMs)
 {
-    std::vector<pollfd> fds;
-    for (const TWatch &watch : Descriptors())
-        fds.push_back({watch.Fd, watch.Events, 0});
-    qint64 timeout = TimeoutMs;
-    const qint64 due = nextTimeoutMs();
-    if (due >= 0 && (timeout < 0 || due < timeout))
-        timeout = due;
-    if (fds.empty()) {
-        CheckTimeouts();
-        return;
-    }
-    if (poll(fds.data(), nfds_t(fds.size()), int(timeout)) > 0)
-        for (const pollfd &p : fds)
-            if (p.revents)
-                HandleReady(p.fd, p.revents);
-    CheckTimeouts();
+    m_poller.Poll(TimeoutMs);
 }
 
 void TiPhoneServer::SendCommand(const QString &Text)

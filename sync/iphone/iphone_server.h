@@ -24,6 +24,7 @@
 
 #include "sync/iphone/iphone_calendars.h"
 #include "sync/iphone/iphone_contacts.h"
+#include "platform/polled_socket.h"
 #include "sync/iphone/iphone_events.h"
 
 #include <QByteArray>
@@ -36,7 +37,6 @@
 #include <vector>
 
 class TDnsSdAnnouncer;
-class TServerSocket;
 
 class TiPhoneServer : public TiPSContactStore, public TiPSEventStore
 {
@@ -203,7 +203,7 @@ private:
 
     std::unique_ptr<TServerSocket> m_socket;
     std::unique_ptr<TDnsSdAnnouncer> m_announcer;
-    int m_timerFd = -1;
+    TPolledSocket m_poller;
     QByteArray m_receiveBuffer;
     // Where the next search for "</command>" begins.
     qsizetype m_searchFrom = 0;

@@ -7,6 +7,7 @@
 #include "tests/common/peer_process.h"
 #include "tests/common/test_support.h"
 #include "sync/iphone/iphone_server.h"
+#include "tests/common/bare_tcp_client.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
@@ -15,13 +16,6 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QStringList>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <functional>
 #include <memory>
@@ -69,48 +63,7 @@ template <class Server = TiPhoneServer> struct TServerRig
     }
 };
 
-struct TBareClient
-{
-    int Fd = -1;
-    explicit TBareClient(quint16 Port)
-    {
-        Fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(Port);
-        inet_pton(AF_INET, "127.0.0.1", &address.sin_addr);
-        if (connect(Fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0) {
-            ::close(Fd);
-            Fd = -1;
-        }
-        const int on = 1;
-        setsockopt(Fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-    }
-    ~TBareClient()
-    {
-        if (Fd >= 0)
-            ::close(Fd);
-    }
-    bool Send(const QByteArray &Data) const
-    {
-        return send(Fd, Data.constData(), size_t(Data.size()), MSG_NOSIGNAL) == Data.size();
-    }
-    // True once the server has closed this end (within Ms).
-    bool ClosedByServer(int Ms = 5000) const
-    {
-        const QDeadlineTimer deadline(Ms);
-        while (!deadline.hasExpired()) {
-            pollfd p{Fd, POLLIN, 0};
-            if (poll(&p, 1, 50) > 0) {
-                char buffer[4096];
-                const ssize_t got = recv(Fd, buffer, sizeof buffer, 0);
-                if (got <= 0)
-                    return true;
-            }
-        }
-        return false;
-    }
-};
+using TBareClient = TBareTcpClient;
 
 // The hello a phone sends first.
 inline QByteArray helloDocument()

@@ -1,0 +1,207 @@
+#!/usr/bin/env python3
+"""An Android app for the Android sync tests: it connects to the computer's sync server over TCP
+and speaks the command protocol from the app's side, keeping its records in a JSON file.
+
+Usage: fake_android.py STORE.json PORT [PAGE_SIZE]
+
+STORE.json holds {"contacts": [{"contactId": 11, "displayName": ...}], "groups": [{"id": 1,
+"name": ...}]}. It prints one JSON line, then takes commands on standard input, each answered by
+one line:
+  connect [SWITCH ...]  connects to 127.0.0.1:PORT and says hello (4/3); answers "connected"
+  dump                  writes the store and what the app received ("received": one entry per
+                        command: type, id, the opNums of a list, the fields of a server info) to
+                        STORE.json; "dumped"
+Switches of a connection:
+  version=N          "syncVersion" N (default 10)
+  no-now             the hello has no "NOW"
+  new-contacts       the hello holds an empty "newContactsType" element
+  new-contacts-tags  the same written with a start and an end tag
+  split-utf8         every command is written in pieces cut inside its multi-byte characters
+  missing-statuses   the first operation of each list page gets no status
+  close-mid-page     the connection is closed when the first list page comes, unanswered
+  no-end             after the hello, a command without "</command>", then the close
+  oversize           after the hello, 2 MiB without "</command>"
+  silent             no hello and nothing else
+Address-book pages hold PAGE_SIZE contacts (default 50). Runs until standard input closes.
+"""
+import json
+import socket
+import sys
+import threading
+import time
+import xml.etree.ElementTree as ET
+from datetime import datetime, timezone
+from xml.sax.saxutils import escape
+
+END = b"</command>"
+
+
+def element(name, value):
+    return "<%s>%s</%s>" % (name, escape(str(value)), name)
+
+
+def command(type_, id_, body=""):
+    return ('<?xml version="1.0" encoding="utf-8"?>\r\n<command>\r\n  <type>%d</type>\r\n  <id>%d</id>\r\n%s'
+            '</command>' % (type_, id_, body))
+
+
+class App:
+    def __init__(self, path, port, page_size):
+        self.path, self.port, self.page_size = path, port, page_size
+        with open(path, encoding="utf-8") as f:
+            self.store = json.load(f)
+        for key in ("contacts", "groups"):
+            self.store.setdefault(key, [])
+        self.received = []
+        self.lock = threading.Lock()
+        self.next_page = 0
+
+    def send(self, conn, opts, text):
+        data = text.encode("utf-8")
+        if "split-utf8" not in opts:
+            conn.sendall(data)
+            return
+        # Cut right after the first byte of each multi-byte character, pausing so that the
+        # computer reads the pieces apart.
+        cuts = [i + 1 for i, b in enumerate(data) if b >= 0xC0][:6]
+        start = 0
+        for cut in cuts + [len(data)]:
+            conn.sendall(data[start:cut])
+            start = cut
+            time.sleep(0.02)
+
+    def hello(self, opts):
+        version = 10
+        for o in opts:
+            if o.startswith("version="):
+                version = int(o.split("=", 1)[1])
+        body = "".join([element("UUID", "A-7F3C"), element("ClientID", 4711), element("MANUFACTURER", "Zoë Mobile"),
+                        element("VERSION", 34), element("MODEL", "Pixelé 9"), element("syncVersion", version)])
+        if "new-contacts" in opts:
+            body += "<newContactsType/>"
+        if "new-contacts-tags" in opts:
+            body += "<newContactsType></newContactsType>"
+        if "no-now" not in opts:
+            now = datetime.now(timezone.utc)
+            body += "<NOW>%s</NOW>" % "".join(
+                element(k, v) for k, v in (("day", now.day), ("month", now.month), ("year", now.year),
+                                           ("hour", now.hour), ("minute", now.minute), ("second", now.second),
+                                           ("millisecond", now.microsecond // 1000)))
+        return command(4, 3, body)
+
+    def address_book_page(self, index):
+        contacts = self.store["contacts"]
+        pages = [contacts[i:i + self.page_size] for i in range(0, len(contacts), self.page_size)] or [[]]
+        more = 1 if index + 1 < len(pages) else 0
+        body = ""
+        if index == 0:
+            body += element("count", len(contacts))
+            body += "<groups>%s</groups>" % "".join(
+                "<group>%s%s</group>" % (element("id", g["id"]), element("name", g["name"]))
+                for g in self.store["groups"])
+        body += "<contacts>%s</contacts>" % "".join(
+            "<contact>%s%s</contact>" % (element("contactId", c["contactId"]), element("displayName", c["displayName"]))
+            for c in pages[index])
+        return command(1, more, body)
+
+    def list_reply(self, type_, root, opts):
+        ops, text = [], ""
+        first = True
+        for container in root:
+            for op in container:
+                if op.find("opNum") is None:
+                    continue
+                num = int(op.findtext("opNum"))
+                ops.append({"opNum": num, "operation": int(op.findtext("operation")),
+                            "fields": {c.tag: (c.text or "") for c in op}})
+                if first and "missing-statuses" in opts:
+                    first = False
+                    continue
+                first = False
+                text += "<status>%s%s%s</status>" % (element("opNum", num), element("code", 0),
+                                                     element("id", 1000 + num))
+        return ops, command(type_, 0, "<statuses>%s</statuses>" % text)
+
+    def handle(self, conn, opts, doc):
+        root = ET.fromstring(doc)
+        type_, id_ = int(root.findtext("type")), int(root.findtext("id"))
+        entry = {"type": type_, "id": id_}
+        reply = None
+        with self.lock:
+            if type_ == 2:
+                self.next_page = 0 if id_ == 0 else self.next_page + 1
+                reply = self.address_book_page(self.next_page)
+            elif type_ in (3, 7):
+                if "close-mid-page" in opts:
+                    self.received.append(entry)
+                    return False
+                entry["ops"], reply = self.list_reply(type_, root, opts)
+            elif type_ == 4 and id_ == 7:
+                entry["info"] = {c.tag: (c.text or "") for c in root if c.tag not in ("type", "id")}
+            self.received.append(entry)
+        if reply is not None:
+            self.send(conn, opts, reply)
+        return True
+
+    def hostile(self, conn, opts):
+        if "no-end" in opts:
+            conn.sendall(command(1, 0, element("count", 1)).replace("</command>", "").encode())
+            return False
+        if "oversize" in opts:
+            chunk = b"<contact>" + b"z" * 65536 + b"</contact>"
+            for _ in range(32):
+                conn.sendall(chunk)
+        return True
+
+    def run(self, conn, opts):
+        try:
+            if "silent" not in opts:
+                self.send(conn, opts, self.hello(opts))
+                if not self.hostile(conn, opts):
+                    return
+            buffer = b""
+            while True:
+                data = conn.recv(65536)
+                if not data:
+                    break
+                buffer += data
+                while END in buffer:
+                    at = buffer.index(END) + len(END)
+                    doc, buffer = buffer[:at], buffer[at:]
+                    if not self.handle(conn, opts, doc):
+                        return
+        except OSError:
+            pass
+        finally:
+            conn.close()
+
+    def connect(self, opts):
+        conn = socket.create_connection(("127.0.0.1", self.port))
+        conn.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
+        threading.Thread(target=self.run, args=(conn, opts), daemon=True).start()
+
+    def dump(self):
+        with self.lock:
+            data = dict(self.store)
+            data["received"] = self.received
+        with open(self.path, "w", encoding="utf-8") as f:
+            json.dump(data, f, ensure_ascii=False, indent=1)
+
+
+def main():
+    app = App(sys.argv[1], int(sys.argv[2]), int(sys.argv[3]) if len(sys.argv) > 3 else 50)
+    print(json.dumps({"port": app.port}), flush=True)
+    for line in sys.stdin:
+        words = line.split()
+        if not words:
+            continue
+        if words[0] == "connect":
+            app.connect(set(words[1:]))
+            print("connected", flush=True)
+        elif words[0] == "dump":
+            app.dump()
+            print("dumped", flush=True)
+
+
+if __name__ == "__main__":
+    main()
