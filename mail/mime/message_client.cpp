@@ -242,7 +242,10 @@ void TIdMessageClient::readOnePartBody(TIdMessage &AMsg)
     decoder->SourceStream = FSource;
     decoder->ReadHeader();
     std::unique_ptr<TIdMessageDecoder> next;
-    if (decoder->PartType() == mcptAttachment) {
+    // A container without a boundary splits into nothing: its lines are the body whatever its
+    // disposition, as they are when its boundary never shows. Read as an attachment, the body of
+    // such a message written back (without a boundary, having no parts) would turn into a part.
+    if (decoder->PartType() == mcptAttachment && !isMultipart(AMsg.ContentType())) {
         AMsg.Headers().ConvertToStdValues(decoder->Headers());
         readAttachmentPart(AMsg, *decoder, -1, true, next, end);
     } else {
