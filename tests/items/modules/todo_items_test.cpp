@@ -1,6 +1,8 @@
 // To-dos with files, and the full text that search, copy and print use, on a database of their
 // own (the to-do field definitions they add must not reach other tests).
 
+#include "items/core/item_stream.h"
+#include "items/modules/event_list.h"
 #include "items/modules/todo.h"
 #include "items/modules/todo_lists.h"
 #include "tests/items/fresh_database.h"
@@ -223,4 +225,21 @@ TEST_F(ToDoItems, APastedToDoWhoseIdNoRowCanHoldIsReadAsNew)
         EXPECT_EQ(read.Get(0)->Title(), QStringLiteral("Pay rent"));
         EXPECT_EQ(read.Get(0)->Reminders().Count(), 0);
     }
+}
+
+// The stream of a calendar list may hold events beside to-dos; read as a to-do list it is refused
+// rather than taking an event for a to-do.
+TEST_F(ToDoItems, AnEventInAToDoListStreamIsRefused)
+{
+    QBuffer stream;
+    stream.open(QIODevice::WriteOnly);
+    {
+        TTaskList written(fresh.get(), false);
+        written.AddNew()->SetTitle(QStringLiteral("Standup"));
+        written.StoreToStream(stream);
+    }
+    stream.close();
+    stream.open(QIODevice::ReadOnly);
+    TToDoList read(fresh.get(), false);
+    EXPECT_THROW(read.LoadFromStream(stream), EItemStreamError);
 }
