@@ -563,9 +563,14 @@ void TIdMessageClient::writeMimeBody(TIdMessage &AMsg)
             boundary = TIdMIMEBoundaryStrings::GenerateBoundary();
             stack.Push(boundary, i);
             // A container's boundary must survive its type: one that is no clean token is mixed.
-            const QString type = isTokenMediaType(ExtractHeaderItem(part->ContentType()))
-                                     ? part->ContentType()
-                                     : QStringLiteral("multipart/mixed");
+            QString type = isTokenMediaType(ExtractHeaderItem(part->ContentType()))
+                               ? part->ContentType()
+                               : QStringLiteral("multipart/mixed");
+            // The boundary written is its only one: the reader takes the first it finds, and one
+            // kept from the part as it was read names no line of what is written.
+            QString readBoundary;
+            type =
+                ReplaceHeaderSubItem(type, QStringLiteral("boundary"), QString(), QuoteMIME, &readBoundary);
             writeLn(QStringLiteral("Content-Type: ") + type + u';');
             writeLn(QStringLiteral("\tboundary=\"") + boundary + u'"');
             writeLn();
