@@ -454,13 +454,16 @@ void TReportsDM::DaysNext()
     if (!FTaskView)
         return;
     const TDateTime d = CurrentDay();
-    // The day and week grids take the day's events from its layout, in its order.
+    TTaskList &tasks = FTaskView->Tasks();
+    // The day and week grids take the day's events from its layout, in its order. The layout's
+    // own pointer is an event's only (a scheduled to-do has none): its list position serves both.
     if (FViewMode == 0 || FViewMode == 1) {
-        for (int i = 0; i < VisualTasks(d).TaskDrawInfoCount(d); ++i)
-            FDayTasks.push_back(FVisualTasks.TaskDrawInfo(d, i).Task);
+        for (int i = 0; i < VisualTasks(d).TaskDrawInfoCount(d); ++i) {
+            const int index = FLayoutSource.ListIndex(FVisualTasks.TaskDrawInfo(d, i).TaskIndex);
+            FDayTasks.push_back(index < 0 ? nullptr : tasks.TBaseTaskList::Get(index));
+        }
         return;
     }
-    TTaskList &tasks = FTaskView->Tasks();
     const auto collect = [this, d](TBaseTask *e) {
         const TDateTime start = e->CalendarStartTime(), end = e->CalendarEndTime();
         if ((end > d || (end == d && end == start)) && start < d + 1)

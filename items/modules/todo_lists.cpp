@@ -2,6 +2,7 @@
 
 #include "items/modules/todo.h"
 
+#include "items/core/item_stream.h"
 #include "items/core/item_services.h"
 #include "items/core/task_fields.h"
 
@@ -189,6 +190,10 @@ qint64 TToDoList::RenewToDoIdentity(TToDo &ToDo)
 void TToDoList::LoadFromStream(QIODevice &Stream)
 {
     TBaseTaskList::LoadFromStream(Stream);
+    // A schedule stream may hold events as well; this list holds to-dos alone.
+    for (int i = 0; i < Count(); ++i)
+        if (TBaseTaskList::Get(i)->ItemType() != itToDo)
+            throw EItemStreamError(QStringLiteral("An event in a to-do list"));
     for (int i = 0; i < Count(); ++i) {
         TToDo *toDo = Get(i);
         if (!toDo->IsStored())

@@ -242,7 +242,10 @@ void TIdMessageClient::readOnePartBody(TIdMessage &AMsg)
     decoder->SourceStream = FSource;
     decoder->ReadHeader();
     std::unique_ptr<TIdMessageDecoder> next;
-    if (decoder->PartType() == mcptAttachment) {
+    // A container without a boundary splits into nothing: its lines are the body whatever its
+    // disposition, as they are when its boundary never shows. Read as an attachment, the body of
+    // such a message written back (without a boundary, having no parts) would turn into a part.
+    if (decoder->PartType() == mcptAttachment && !isMultipart(AMsg.ContentType())) {
         AMsg.Headers().ConvertToStdValues(decoder->Headers());
         readAttachmentPart(AMsg, *decoder, -1, true, next, end);
     } else {
@@ -560,9 +563,14 @@ void TIdMessageClient::writeMimeBody(TIdMessage &AMsg)
             boundary = TIdMIMEBoundaryStrings::GenerateBoundary();
             stack.Push(boundary, i);
             // A container's boundary must survive its type: one that is no clean token is mixed.
-            const QString type = isTokenMediaType(ExtractHeaderItem(part->ContentType()))
-                                     ? part->ContentType()
-                                     : QStringLiteral("multipart/mixed");
+            QString type = isTokenMediaType(ExtractHeaderItem(part->ContentType()))
+                               ? part->ContentType()
+                               : QStringLiteral("multipart/mixed");
+            // The boundary written is its only one: the reader takes the first it finds, and one
+            // kept from the part as it was read names no line of what is written.
+            QString readBoundary;
+            type =
+                ReplaceHeaderSubItem(type, QStringLiteral("boundary"), QString(), QuoteMIME, &readBoundary);
             writeLn(QStringLiteral("Content-Type: ") + type + u';');
             writeLn(QStringLiteral("\tboundary=\"") + boundary + u'"');
             writeLn();

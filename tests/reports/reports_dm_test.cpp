@@ -618,6 +618,26 @@ TEST_F(ReportsDataModule, ToDosOfTheCalendarListArePrintedBesideTheEvents)
     }
     EXPECT_EQ(seen, QStringList({"Standup,Late call,Weekly review", "Holiday,Trip,Pay rent", "Trip"}));
 
+    // The day and week grids print a timed to-do where the calendar's day view shows it, with its
+    // own texts: the layout lays it out like an event.
+    dm->FFirstHour = 8;
+    dm->FHoursCount = 10;
+    for (const int mode : {0, 1}) {
+        dm->FViewMode = mode;
+        dm->FStartDate = EncodeDate(2026, 3, 4);
+        dm->Days.RangeEndCount = 1;
+        dm->PrepareReport(scratch);
+        dm->Days.First();
+        QStringList laidOut;
+        for (TBaseTask *task : dm->DayTaskList())
+            laidOut << (task ? task->Title() : QStringLiteral("(none)"));
+        EXPECT_EQ(laidOut, QStringList({"Standup", "Weekly review"})) << "mode " << mode;
+        QStringList subjects;
+        for (dm->DayTasks.First(); !dm->DayTasks.Eof() && subjects.size() < 10; dm->DayTasks.Next())
+            subjects << dm->DayTasks.GetValue(QStringLiteral("Subject")).toString();
+        EXPECT_EQ(subjects, QStringList({"Standup", "Weekly review"})) << "mode " << mode;
+    }
+
     // The series picture: a to-do's own series, nothing for a single one or a single event.
     printedFrom(2);
     const struct

@@ -147,15 +147,24 @@ qint32 TQRVLItem::CurrentUserID() const
     return db && db->Connected() ? db->UserID() : ItemUserRights().UserID;
 }
 
+namespace {
+
+// Kinds whose rows keep their ids in INTEGER columns: the short kinds and the mail setup's accounts,
+// identities and SMTP servers.
+constexpr TItemTypes integerIDItemTypes{itMailFolder, itNoteTree,    itToDoList,     itAnchor,
+                                        itCalendar,   itMailAccount, itMailIdentity, itSMTPServer};
+
+} // namespace
+
 bool TQRVLItem::IsStored()
 {
     TDB *db = databaseOf(this);
     if (FIsStored || !db)
         return FIsStored;
     const TItemType kind = FidItem > 0 ? ItemTypeOfID(FidItem) : (FList ? FList->ItemType() : FItemType);
-    // The short kinds keep their ids in 32-bit columns: a wider number (a pasted item's) names no
-    // row, and asking for it would only make the engine refuse the parameter.
-    if (IsShortIDItemType(kind) && FidItem != qint64(qint32(FidItem)))
+    // Some kinds keep their ids in 32-bit columns: a wider number (a pasted item's) names no row,
+    // and asking for it would only make the engine refuse the parameter.
+    if (integerIDItemTypes.contains(kind) && FidItem != qint64(qint32(FidItem)))
         return false;
     const QString sql = QStringLiteral("select %1 from %2 where %1=:P0")
                             .arg(QLatin1String(ItemIDFields[kind]), QLatin1String(ItemEditViews[kind]));

@@ -1,6 +1,8 @@
 // To-dos with files, and the full text that search, copy and print use, on a database of their
 // own (the to-do field definitions they add must not reach other tests).
 
+#include "items/core/item_stream.h"
+#include "items/modules/event_list.h"
 #include "items/modules/todo.h"
 #include "items/modules/todo_lists.h"
 #include "tests/items/fresh_database.h"
@@ -181,21 +183,30 @@ TEST_F(ToDoItems, FullTextTellsEveryPartInItsOrder)
 } // namespace
 
 // A to-do read from another program's clipboard may carry any number as its id. One that names a
-// kind whose ids are 32-bit cannot be stored under that kind: the to-do is new, not a database error.
+// kind whose ids live in 32-bit columns but is wider cannot be stored under that kind: the to-do is new, not
+// a database error.
 TEST_F(ToDoItems, APastedToDoWhoseIdNoRowCanHoldIsReadAsNew)
 {
     const struct
     {
         const char *name;
         qint64 id;
+        TItemType kind;
     } cases[] = {
-        {"a calendar's kind, beyond 32 bits", qint64((quint64(itCalendar) << 56) | 0xFFFFFFFFFFULL)},
-        {"a to-do list's kind, beyond 32 bits", qint64((quint64(itToDoList) << 56) | 0xFFFFFFFFFFDAULL)},
-        {"a mail folder's kind, beyond 32 bits", qint64((quint64(itMailFolder) << 56) | 0x100000000ULL)},
+        {"a calendar's kind, beyond 32 bits", qint64((quint64(itCalendar) << 56) | 0xFFFFFFFFFFULL),
+         itCalendar},
+        {"a to-do list's kind, beyond 32 bits", qint64((quint64(itToDoList) << 56) | 0xFFFFFFFFFFDAULL),
+         itToDoList},
+        {"a mail folder's kind, beyond 32 bits", qint64((quint64(itMailFolder) << 56) | 0x100000000ULL),
+         itMailFolder},
+        // Kinds of the mail setup, whose ids are no short ones but live in 32-bit columns too.
+        {"a mail identity's kind", qint64(quint64(itMailIdentity) << 56), itMailIdentity},
+        {"a mail account's kind", qint64((quint64(itMailAccount) << 56) | 1), itMailAccount},
+        {"an SMTP server's kind", qint64((quint64(itSMTPServer) << 56) | 0xFFFFFFFFULL), itSMTPServer},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(IsShortIDItemType(ItemTypeOfID(c.id)));
+        ASSERT_EQ(ItemTypeOfID(c.id), c.kind);
         QBuffer stream;
         stream.open(QIODevice::WriteOnly);
         {
@@ -214,4 +225,21 @@ TEST_F(ToDoItems, APastedToDoWhoseIdNoRowCanHoldIsReadAsNew)
         EXPECT_EQ(read.Get(0)->Title(), QStringLiteral("Pay rent"));
         EXPECT_EQ(read.Get(0)->Reminders().Count(), 0);
     }
+}
+
+// The stream of a calendar list may hold events beside to-dos; read as a to-do list it is refused
+// rather than taking an event for a to-do.
+TEST_F(ToDoItems, AnEventInAToDoListStreamIsRefused)
+{
+    QBuffer stream;
+    stream.open(QIODevice::WriteOnly);
+    {
+        TTaskList written(fresh.get(), false);
+        written.AddNew()->SetTitle(QStringLiteral("Standup"));
+        written.StoreToStream(stream);
+    }
+    stream.close();
+    stream.open(QIODevice::ReadOnly);
+    TToDoList read(fresh.get(), false);
+    EXPECT_THROW(read.LoadFromStream(stream), EItemStreamError);
 }

@@ -251,6 +251,27 @@ TEST(MessageReaderTest, BoundaryWithoutPartsReadsAsOnePart)
     }
 }
 
+// A container typed message marked as an attachment holds no parts when no boundary splits it:
+// its lines are the body with a boundary that never shows and without any boundary alike, and so
+// again once it is written (without a boundary, having no parts) and read back.
+TEST(MessageReaderTest, ContainerWithoutPartsKeepsItsLinesWhateverItsDisposition)
+{
+    const char *const boundaries[] = {"; boundary=b", "", ";boundary=\""};
+    for (const char *boundary : boundaries) {
+        SCOPED_TRACE(boundary);
+        TIdMessage msg;
+        msg.LoadFromBytes(crlf(QByteArray("Content-Disposition: attachment\nContent-Type: multipart/mixed") +
+                               boundary + "\n\npreamble\n"));
+        EXPECT_EQ(msg.MessageParts().Count(), 0);
+        EXPECT_EQ(msg.Body(), QStringList{QStringLiteral("preamble")});
+        msg.ConvertPreamble = false;
+        TIdMessage back;
+        back.LoadFromBytes(msg.SaveToBytes());
+        EXPECT_EQ(back.MessageParts().Count(), 0);
+        EXPECT_EQ(back.Body(), QStringList{QStringLiteral("preamble")});
+    }
+}
+
 // A part with the given headers and body lines inside a one-boundary multipart.
 TIdMessage *loadPart(TIdMessage &msg, const QByteArray &partHeaders, const QByteArray &body)
 {

@@ -499,3 +499,19 @@ TEST(MessageWriterTest, NoEncodeWritesHeadersAndBodyAsTheyAre)
 }
 
 } // namespace
+
+// A container part read with a boundary of its own is written with the new one alone: the reader
+// takes the first boundary parameter, and the old one names no line of the written message.
+TEST(MessageWriterTest, ContainerPartKeepsItsPartsWhenReadWithABoundary)
+{
+    TIdMessage msg;
+    msg.LoadFromBytes("Content-Type:;boundary=\"outer\"\n\n--outer\nContent-Disposition:attachment\n"
+                      "Content-Type:multipart/m;boundary=\"b1\"\n\n--b1\n\n");
+    ASSERT_EQ(msg.MessageParts().Count(), 2);
+    msg.ConvertPreamble = false;
+    const QByteArray saved = msg.SaveToBytes();
+    EXPECT_FALSE(saved.contains("b1")) << saved.toStdString();
+    TIdMessage back;
+    back.LoadFromBytes(saved);
+    EXPECT_EQ(back.MessageParts().Count(), 2) << saved.toStdString();
+}

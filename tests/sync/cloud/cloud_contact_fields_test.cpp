@@ -354,7 +354,8 @@ TEST_F(CloudContactFields, DefinitionsMergeByTheirRules)
          [](TDB &db) { deleteField(db, ContactField::HomePhone); },
          [](TDB &db, qint32 profile) {
              EXPECT_FALSE(local(db).at(ContactField::HomePhone).Enabled);
-             const CcftRow *r = row(rows(), ContactField::HomePhone);
+             const auto all = rows(); // the row found points into it
+             const CcftRow *r = row(all, ContactField::HomePhone);
              ASSERT_NE(r, nullptr);
              EXPECT_GT(r->LastChanged, ccftSchemaStamp + 1) << "the row follows the change";
              EXPECT_EQ(storedMappings(db, profile, ContFieldsIDDatabase).count(ContactField::HomePhone), 1u);
@@ -469,7 +470,8 @@ TEST_F(CloudContactFields, PartWithoutItsHeadKeepsItsOwnID)
     for (const auto &[remote, localID] : maps)
         if (localID > head && localID <= head + 4) {
             EXPECT_GE(remote, 1000) << localID;
-            const CcftRow *r = row(rows(), remote);
+            const auto all = rows(); // the row found points into it
+            const CcftRow *r = row(all, remote);
             ASSERT_NE(r, nullptr);
             EXPECT_EQ(r->idParent, 0);
         }
