@@ -7,16 +7,24 @@
 namespace {
 
 const char ListenerScript[] = R"(
-import socket, sys, time
+import socket, struct, sys
 group, port, interface = sys.argv[1], int(sys.argv[2]), sys.argv[3]
+# The kernel's time of arrival: this program may be slow to read under load.
+SO_TIMESTAMPNS = 35
 s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
 s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+s.setsockopt(socket.SOL_SOCKET, SO_TIMESTAMPNS, 1)
 s.bind((group, port))
 s.setsockopt(socket.IPPROTO_IP, socket.IP_ADD_MEMBERSHIP, socket.inet_aton(group) + socket.inet_aton(interface))
 print("ready", flush=True)
 while True:
-    data, (host, sender_port) = s.recvfrom(65536)
-    print("datagram %.6f %s %d %s" % (time.monotonic(), host, sender_port, data.hex()), flush=True)
+    data, ancillary, flags, (host, sender_port) = s.recvmsg(65536, socket.CMSG_SPACE(16))
+    at = 0.0
+    for level, kind, value in ancillary:
+        if level == socket.SOL_SOCKET and kind == SO_TIMESTAMPNS:
+            seconds, nanoseconds = struct.unpack("qq", value[:16])
+            at = seconds + nanoseconds / 1e9
+    print("datagram %.6f %s %d %s" % (at, host, sender_port, data.hex()), flush=True)
 )";
 
 constexpr int ListenerStartMs = 20000;
@@ -53,7 +61,7 @@ TMulticastListener::~TMulticastListener()
 
 double TMulticastListener::Now()
 {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
 
 bool TMulticastListener::WaitFor(const std::function<bool(const std::vector<TReceivedDatagram> &)> &Done,

@@ -14,7 +14,7 @@
 
 struct TReceivedDatagram
 {
-    // When it came, in seconds of the monotonic clock (that of std::chrono::steady_clock).
+    // When the kernel took it in, in seconds of the system clock (std::chrono::system_clock).
     double At;
     QString From;
     quint16 FromPort;
@@ -42,7 +42,7 @@ public:
     // What the program said that was not a datagram, and each datagram, for a failure message.
     QString Output() const { return m_output; }
 
-    // The monotonic clock's now, in the unit of TReceivedDatagram::At.
+    // The system clock's now, in the unit of TReceivedDatagram::At.
     static double Now();
 
 private:

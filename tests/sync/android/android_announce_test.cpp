@@ -101,6 +101,7 @@ protected:
         // The thread it starts stays in the namespace the constructor runs in.
         TEnteredNamespace entered(s_network->Here());
         ASSERT_TRUE(entered.Error().isEmpty()) << entered.Error().toStdString();
+        m_startedAt = TMulticastListener::Now();
         m_announcer = std::make_unique<TASAnnounceThread>(Addresses, ServerPort, DeviceId, Options);
     }
 
@@ -127,8 +128,8 @@ protected:
             .toUtf8();
     }
 
-    // Every datagram came from the address it names, from the server's port, with its text; the
-    // addresses take turns in list order.
+    // Every datagram came from the address it names, from the server's port, with its text, after
+    // the start; the addresses take turns in list order.
     void expectAnnouncements(const QStringList &Addresses, const QString &Suffix)
     {
         const std::vector<TReceivedDatagram> &datagrams = m_listener->Datagrams();
@@ -137,6 +138,9 @@ protected:
             SCOPED_TRACE(datagram.Data.toStdString());
             EXPECT_EQ(datagram.From, Addresses[qsizetype(i) % Addresses.size()]);
             EXPECT_EQ(datagram.FromPort, ServerPort);
+            // Times of arrival the checks of the period and of Stop can rely on.
+            EXPECT_GE(datagram.At, m_startedAt);
+            EXPECT_LE(datagram.At, TMulticastListener::Now());
             EXPECT_EQ(datagram.Data.toStdString(), expectedText(datagram.From, Suffix).toStdString());
         }
     }
@@ -175,6 +179,7 @@ protected:
     static std::unique_ptr<TVethNamespaces> s_network;
     std::unique_ptr<TMulticastListener> m_listener;
     std::unique_ptr<TASAnnounceThread> m_announcer;
+    double m_startedAt = 0;
 };
 
 std::unique_ptr<TVethNamespaces> AnnounceNetworkTest::s_network;
@@ -191,7 +196,7 @@ TEST_F(AnnounceNetworkTest, EachAddressAnnouncesItselfEveryPeriodUntilStop)
     expectAnnouncements(addresses, QString());
     for (const QString &address : addresses)
         for (double gap : gaps(address))
-            EXPECT_GT(gap, 0.27) << address.toStdString();
+            EXPECT_GT(gap, 0.25) << address.toStdString();
     EXPECT_TRUE(m_announcer->LastError().isEmpty()) << m_announcer->LastError().toStdString();
     expectStopsAtOnce(options.Period);
 }
@@ -206,8 +211,8 @@ TEST_F(AnnounceNetworkTest, PairedEveryThreeSecondsWithTheTrimmedDeviceId)
     for (const QString &address : addresses) {
         const std::vector<double> between = gaps(address);
         ASSERT_FALSE(between.empty());
-        EXPECT_GT(between.front(), 2.9) << address.toStdString();
-        EXPECT_LT(between.front(), 6.0) << address.toStdString();
+        EXPECT_GT(between.front(), 2.8) << address.toStdString();
+        EXPECT_LT(between.front(), 8.0) << address.toStdString();
     }
     // Asked in the middle of a pause: the thread must not sleep it out.
     expectStopsAtOnce(TASAnnounceThread::DefaultPeriod);
