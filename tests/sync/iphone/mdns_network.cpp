@@ -1,5 +1,7 @@
 #include "tests/sync/iphone/mdns_network.h"
 
+#include "tests/common/veth_namespaces.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -90,11 +92,6 @@ void TMdnsNetwork::PinBusAddress()
 
 TMdnsNetwork::TMdnsNetwork()
 {
-    m_tag = QString::number(::getpid());
-    m_nsDaemon = QStringLiteral("qrvl-mdns-d-") + m_tag;
-    m_nsBrowser = QStringLiteral("qrvl-mdns-b-") + m_tag;
-    m_ifDaemon = QStringLiteral("qmd") + m_tag;
-    m_ifBrowser = QStringLiteral("qmb") + m_tag;
     m_bus.setProcessChannelMode(QProcess::MergedChannels);
     m_daemon.setProcessChannelMode(QProcess::MergedChannels);
     m_browser.setProcessChannelMode(QProcess::MergedChannels);
@@ -110,25 +107,8 @@ TMdnsNetwork::~TMdnsNetwork()
     }
     endProcess(m_daemon);
     endProcess(m_bus);
-    if (m_namespacesMade) {
-        // Deleting a namespace deletes its end of the pair, and with it the other end.
-        run({QStringLiteral("ip"), QStringLiteral("netns"), QStringLiteral("del"), m_nsDaemon});
-        run({QStringLiteral("ip"), QStringLiteral("netns"), QStringLiteral("del"), m_nsBrowser});
-    }
+    m_network.reset();
     QDir(busFolder()).removeRecursively();
-}
-
-bool TMdnsNetwork::run(const QStringList &Command, QString *Errors)
-{
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(Command.first(), Command.mid(1));
-    const bool ok = process.waitForFinished(StartMs) && process.exitStatus() == QProcess::NormalExit &&
-                    process.exitCode() == 0;
-    if (!ok && Errors)
-        *Errors = Command.join(u' ') + QStringLiteral(": ") + QString::fromUtf8(process.readAll()).trimmed() +
-                  process.errorString();
-    return ok;
 }
 
 void TMdnsNetwork::setUp()
@@ -137,7 +117,7 @@ void TMdnsNetwork::setUp()
         m_skipReason = QStringLiteral("network namespaces need root");
         return;
     }
-    for (const char *tool : {"ip", "dbus-daemon", "avahi-daemon"})
+    for (const char *tool : {"dbus-daemon", "avahi-daemon"})
         if (QStandardPaths::findExecutable(QString::fromLatin1(tool),
                                            {QStringLiteral("/usr/sbin"), QStringLiteral("/usr/bin"),
                                             QStringLiteral("/sbin"), QStringLiteral("/bin")})
@@ -149,47 +129,12 @@ void TMdnsNetwork::setUp()
         m_skipReason = QStringLiteral("the system's python3 is not installed");
         return;
     }
-    QString errors;
-    const QString ip = QStringLiteral("ip");
-    // Left over from a run that was killed.
-    run({ip, QStringLiteral("netns"), QStringLiteral("del"), m_nsDaemon});
-    run({ip, QStringLiteral("netns"), QStringLiteral("del"), m_nsBrowser});
-    if (!run({ip, QStringLiteral("netns"), QStringLiteral("add"), m_nsDaemon}, &errors)) {
-        m_skipReason = QStringLiteral("no network namespace can be made here (%1)").arg(errors);
+    m_network = std::make_unique<TVethNamespaces>(QStringLiteral("mdns"),
+                                                  QStringList{QStringLiteral("169.254.77.1/16")},
+                                                  QStringLiteral("169.254.77.2/16"));
+    m_skipReason = m_network->SkipReason();
+    if (!m_skipReason.isEmpty())
         return;
-    }
-    m_namespacesMade = true;
-    const auto inDaemon = [&](QStringList Command) {
-        return QStringList{ip, QStringLiteral("-n"), m_nsDaemon} + Command;
-    };
-    const auto inBrowser = [&](QStringList Command) {
-        return QStringList{ip, QStringLiteral("-n"), m_nsBrowser} + Command;
-    };
-    const QList<QStringList> steps = {
-        {ip, QStringLiteral("netns"), QStringLiteral("add"), m_nsBrowser},
-        inDaemon({QStringLiteral("link"), QStringLiteral("add"), m_ifDaemon, QStringLiteral("type"),
-                  QStringLiteral("veth"), QStringLiteral("peer"), QStringLiteral("name"), m_ifBrowser,
-                  QStringLiteral("netns"), m_nsBrowser}),
-        inDaemon({QStringLiteral("addr"), QStringLiteral("add"), QStringLiteral("169.254.77.1/16"),
-                  QStringLiteral("dev"), m_ifDaemon}),
-        inBrowser({QStringLiteral("addr"), QStringLiteral("add"), QStringLiteral("169.254.77.2/16"),
-                   QStringLiteral("dev"), m_ifBrowser}),
-        inDaemon({QStringLiteral("link"), QStringLiteral("set"), m_ifDaemon, QStringLiteral("up")}),
-        inBrowser({QStringLiteral("link"), QStringLiteral("set"), m_ifBrowser, QStringLiteral("up")}),
-        inDaemon({QStringLiteral("link"), QStringLiteral("set"), QStringLiteral("lo"), QStringLiteral("up")}),
-        inBrowser(
-            {QStringLiteral("link"), QStringLiteral("set"), QStringLiteral("lo"), QStringLiteral("up")}),
-        // Multicast DNS goes out on the pair, the only way out of either namespace.
-        inDaemon({QStringLiteral("route"), QStringLiteral("add"), QStringLiteral("224.0.0.0/4"),
-                  QStringLiteral("dev"), m_ifDaemon}),
-        inBrowser({QStringLiteral("route"), QStringLiteral("add"), QStringLiteral("224.0.0.0/4"),
-                   QStringLiteral("dev"), m_ifBrowser}),
-    };
-    for (const QStringList &step : steps)
-        if (!run(step, &errors)) {
-            m_skipReason = QStringLiteral("the namespaces' network cannot be made (%1)").arg(errors);
-            return;
-        }
 
     m_dir = std::make_unique<QTemporaryDir>();
     const QString dir = m_dir->path();
@@ -207,7 +152,7 @@ void TMdnsNetwork::setUp()
         "  </policy>\n</busconfig>\n";
     const QByteArray avahiConfig =
         "[server]\nhost-name=" + HostName().toUtf8() +
-        "\nuse-ipv4=yes\nuse-ipv6=no\nallow-interfaces=" + m_ifDaemon.toUtf8() +
+        "\nuse-ipv4=yes\nuse-ipv6=no\nallow-interfaces=" + m_network->HereLink().toUtf8() +
         "\nenable-dbus=yes\nratelimit-interval-usec=1000000\nratelimit-burst=1000\n"
         "[wide-area]\nenable-wide-area=no\n"
         "[publish]\npublish-hinfo=no\npublish-workstation=no\npublish-aaaa-on-ipv4=no\n";
@@ -230,8 +175,8 @@ void TMdnsNetwork::setUp()
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), QStringLiteral("unix:path=") + busSocket());
     m_daemon.setProcessEnvironment(environment);
-    m_daemon.start(ip,
-                   {QStringLiteral("netns"), QStringLiteral("exec"), m_nsDaemon, QStringLiteral("sh"),
+    m_daemon.start(QStringLiteral("ip"),
+                   {QStringLiteral("netns"), QStringLiteral("exec"), m_network->Here(), QStringLiteral("sh"),
                     QStringLiteral("-c"),
                     QStringLiteral("mount --bind \"$0\" /run && exec avahi-daemon --no-drop-root --no-chroot "
                                    "--no-rlimits -f \"$1\""),
@@ -244,10 +189,10 @@ void TMdnsNetwork::setUp()
 
 bool TMdnsNetwork::StartBrowser(const QString &ServiceType)
 {
-    m_browser.start(QStringLiteral("ip"),
-                    {QStringLiteral("netns"), QStringLiteral("exec"), m_nsBrowser,
-                     QStringLiteral("/usr/bin/python3"), QStringLiteral("-c"),
-                     QString::fromUtf8(BrowserScript), QStringLiteral("169.254.77.2"), ServiceType});
+    const QStringList command = m_network->ThereCommand(
+        {QStringLiteral("/usr/bin/python3"), QStringLiteral("-c"), QString::fromUtf8(BrowserScript),
+         QStringLiteral("169.254.77.2"), ServiceType});
+    m_browser.start(command.first(), command.mid(1));
     return !WaitForLine(QStringLiteral("browsing"), StartMs).isEmpty();
 }
 

@@ -18,6 +18,8 @@
 #include <memory>
 #include <vector>
 
+class TVethNamespaces;
+
 class TMdnsNetwork
 {
 public:
@@ -45,14 +47,11 @@ public:
     static void PinBusAddress();
 
 private:
-    bool run(const QStringList &Command, QString *Errors = nullptr);
     void setUp();
 
     QString m_skipReason;
     QString m_failure;
-    QString m_tag;
-    QString m_nsDaemon, m_nsBrowser, m_ifDaemon, m_ifBrowser;
-    bool m_namespacesMade = false;
+    std::unique_ptr<TVethNamespaces> m_network;
     std::unique_ptr<QTemporaryDir> m_dir;
     QProcess m_bus;
     QProcess m_daemon;
