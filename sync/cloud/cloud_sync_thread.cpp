@@ -184,6 +184,21 @@ TProxySettings cstProxy()
 
 } // namespace
 
+TCloudWorkerStatus::TCloudWorkerStatus(const QString &Title, const QString &Text, int Steps)
+{
+    BeginThreadStatus(Title, Text, Steps, true);
+}
+
+TCloudWorkerStatus::~TCloudWorkerStatus()
+{
+    CloseStatus();
+}
+
+void TCloudWorkerStatus::Progress(size_t Done, size_t Total)
+{
+    SetStatusProgress(int(std::min<size_t>(Done, INT_MAX)), int(std::min<size_t>(Total, INT_MAX)));
+}
+
 void SetCloudStandInWorker(TCloudKind Kind, TCloudWorkerMaker Maker)
 {
     cstStandIns()[size_t(Kind)] = std::move(Maker);

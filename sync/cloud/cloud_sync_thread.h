@@ -201,6 +201,19 @@ private:
     qint64 FProgressSum = 0;
 };
 
+// A worker's own progress record (Title, Text and Steps steps), open while the object lives and
+// finished however the worker leaves. Made and freed on the worker's thread.
+class TCloudWorkerStatus
+{
+public:
+    TCloudWorkerStatus(const QString &Title, const QString &Text, int Steps);
+    ~TCloudWorkerStatus();
+    TCloudWorkerStatus(const TCloudWorkerStatus &) = delete;
+    TCloudWorkerStatus &operator=(const TCloudWorkerStatus &) = delete;
+    // Done of Total within the current step.
+    static void Progress(size_t Done, size_t Total);
+};
+
 // Makes the worker of a kind for one run.
 using TCloudWorkerMaker = std::function<std::unique_ptr<TBaseOwnCloudThread>(TOwnCloudSyncThread &Run)>;
 // From now on every run makes the kind's worker with Maker, in place of the run's table (tests

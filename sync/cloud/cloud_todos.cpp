@@ -29,7 +29,6 @@
 #include <QStringList>
 
 #include <algorithm>
-#include <climits>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -45,24 +44,6 @@ constexpr int ctdTxtMerging = 1033;
 constexpr int ctdSteps = 11;
 
 enum TToDoAction : quint8 { taNone, taNew, taCopyDown };
-
-// The worker's own progress record, open while it runs: finished however the run leaves.
-class TToDosStatus
-{
-public:
-    explicit TToDosStatus(const QString &Title)
-    {
-        BeginThreadStatus(Title, LangText(ctdTxtMerging), ctdSteps, true);
-    }
-    ~TToDosStatus() { CloseStatus(); }
-    TToDosStatus(const TToDosStatus &) = delete;
-    TToDosStatus &operator=(const TToDosStatus &) = delete;
-    // Done of Total within the current step.
-    static void Progress(size_t Done, size_t Total)
-    {
-        SetStatusProgress(int(std::min<size_t>(Done, INT_MAX)), int(std::min<size_t>(Total, INT_MAX)));
-    }
-};
 
 // One VTODO of the run.
 struct TServerToDo
@@ -153,7 +134,7 @@ void TToDosSyncThread::ExecuteSync()
     // The calendar worker waits for the lists: they start first, whatever happens here.
     FLists->Start();
     Log(QStringLiteral("SyncToDos"));
-    const TToDosStatus status(Profile().Name());
+    const TCloudWorkerStatus status(Profile().Name(), LangText(ctdTxtMerging), ctdSteps);
     if (Cancelled())
         return;
     auto *calendar = static_cast<TCalendarSyncThread *>(FOwner.Worker(TCloudKind::Calendar));
@@ -233,7 +214,7 @@ void TToDosSyncThread::ExecuteSync()
             if (Cancelled())
                 return;
         }
-        TToDosStatus::Progress(c + 1, clients.size());
+        TCloudWorkerStatus::Progress(c + 1, clients.size());
     }
     StatusStep();
     if (!Continue(TToDosPhase::ServerItems))
@@ -335,7 +316,7 @@ void TToDosSyncThread::ExecuteSync()
                 settled[indexOf[l]] = true;
             mappings.Delete(i, true);
         }
-        TToDosStatus::Progress(size_t(mappings.Count() - i), size_t(std::max(1, mappings.Count())));
+        TCloudWorkerStatus::Progress(size_t(mappings.Count() - i), size_t(std::max(1, mappings.Count())));
         if (Cancelled())
             return;
     }
@@ -428,7 +409,7 @@ void TToDosSyncThread::ExecuteSync()
                 deleteLocal(toDo, "DeleteToDo2 ");
             settled[k] = true;
         }
-        TToDosStatus::Progress(k + 1, toDos.size());
+        TCloudWorkerStatus::Progress(k + 1, toDos.size());
         if (Cancelled())
             return;
     }
@@ -494,7 +475,7 @@ void TToDosSyncThread::ExecuteSync()
         } else if (s.Action == taCopyDown && s.Local) {
             down(s, *s.Local, "CopyToDo5 ");
         }
-        TToDosStatus::Progress(j + 1, server.size());
+        TCloudWorkerStatus::Progress(j + 1, server.size());
         if (Cancelled())
             return;
     }
@@ -517,7 +498,7 @@ void TToDosSyncThread::ExecuteSync()
             up(*toDo, nullptr, client, nullptr, "CopyToDo6 ");
         else
             Log(QStringLiteral("NoCollection %1").arg(toDo->idItem()));
-        TToDosStatus::Progress(k + 1, toDos.size());
+        TCloudWorkerStatus::Progress(k + 1, toDos.size());
         if (Cancelled())
             return;
     }

@@ -6,9 +6,9 @@
 // leaves the mappings of what it took. What the server holds is read from radicale's own storage.
 
 #include "sync/cloud/cloud_calendar.h"
-#include "sync/cloud/cloud_files.h"
 #include "sync/cloud/cloud_todos.h"
 #include "tests/sync/cloud/cloud_items_fixture.h"
+#include "tests/sync/cloud/contacts_stand_in.h"
 
 #include "db/db_connection.h"
 #include "exchange/importexport/icalendar/ical_lines.h"
@@ -598,27 +598,6 @@ TEST_P(CloudToDos, WithoutContactsTheAssigneesStayAsTheyAre)
               QStringList({QStringLiteral("Ann")}));
 }
 
-// A contacts worker that ends without its results, on its own or by failing.
-class TContactsWithoutResults : public TBaseOwnCloudThread
-{
-public:
-    TContactsWithoutResults(TOwnCloudSyncThread &Run, bool Fail)
-        : TBaseOwnCloudThread(Run, TCloudKind::Contacts), m_fail(Fail)
-    {
-    }
-    ~TContactsWithoutResults() override { StopAndWait(); }
-
-protected:
-    void ExecuteSync() override
-    {
-        if (m_fail)
-            throw ECloudSyncError(QStringLiteral("The address book cannot be read"));
-    }
-
-private:
-    bool m_fail;
-};
-
 // The to-dos worker that waits for the contact mappings does not wait past the contacts worker's
 // end: one stopped on its own leaves the assignees as they are and the to-dos go up; a failed one
 // ends the run with its text.
@@ -639,11 +618,11 @@ TEST_P(CloudToDos, AContactsWorkerThatEndsWithoutResultsDoesNotHoldTheToDosUp)
         const QString title = QLatin1String(c.Fail ? "Failed errand" : "Errand");
         makeToDo(db, homeList(db, p), title);
         assign(db, account(p), title, {ann});
-        const bool fail = c.Fail;
-        SetCloudStandInWorker(TCloudKind::Contacts, [fail](TOwnCloudSyncThread &run) {
-            return std::make_unique<TContactsWithoutResults>(run, fail);
+        const QString failure = QString::fromLatin1(c.Failure);
+        SetCloudStandInWorker(TCloudKind::Contacts, [failure](TOwnCloudSyncThread &run) {
+            return std::make_unique<TContactsWithoutResults>(run, failure);
         });
-        EXPECT_EQ(run(db, p), QString::fromLatin1(c.Failure)) << logs().toStdString();
+        EXPECT_EQ(run(db, p), failure) << logs().toStdString();
         SetCloudStandInWorker(TCloudKind::Contacts, {});
         if (!c.Fail) {
             EXPECT_FALSE(serverFileOf(QStringLiteral("Errand")).isEmpty());
