@@ -207,7 +207,7 @@ void TTasksSyncThread::ExecuteSync()
     }
     if (!Continue(TEventsPhase::ServerItems))
         return;
-    if (FOwner.Worker(TCloudKind::Contacts) && !WaitEvent(FOwner.KindDone(TCloudKind::Contacts)))
+    if (!WaitKindEnd(TCloudKind::Contacts))
         return;
 
     // The local events of the window; those made from contact dates never travel.

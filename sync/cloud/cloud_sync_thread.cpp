@@ -184,6 +184,21 @@ TProxySettings cstProxy()
 
 } // namespace
 
+TCloudWorkerStatus::TCloudWorkerStatus(const QString &Title, const QString &Text, int Steps)
+{
+    BeginThreadStatus(Title, Text, Steps, true);
+}
+
+TCloudWorkerStatus::~TCloudWorkerStatus()
+{
+    CloseStatus();
+}
+
+void TCloudWorkerStatus::Progress(size_t Done, size_t Total)
+{
+    SetStatusProgress(int(std::min<size_t>(Done, INT_MAX)), int(std::min<size_t>(Total, INT_MAX)));
+}
+
 void SetCloudStandInWorker(TCloudKind Kind, TCloudWorkerMaker Maker)
 {
     cstStandIns()[size_t(Kind)] = std::move(Maker);
@@ -266,6 +281,21 @@ bool TBaseOwnCloudThread::waitMappings(TCloudKind Kind, TSyncInfoList *&Mappings
     return Mappings != nullptr;
 }
 
+bool TBaseOwnCloudThread::WaitKindEnd(TCloudKind Kind)
+{
+    TBaseOwnCloudThread *worker = FOwner.Worker(Kind);
+    if (!worker)
+        return true;
+    // A worker that ends without its results (stopped on its own) never sets its kind's event:
+    // the end of its thread ends the wait too.
+    Log(QStringLiteral("WaitEvent %1  %2")
+            .arg(quintptr(&FOwner.KindDone(Kind)), 0, 16)
+            .arg(quintptr(&worker->DoneEvent()), 0, 16));
+    WaitAny({&FOwner.KindDone(Kind), &worker->DoneEvent(), &FOwner.StopEvent()});
+    Log(QStringLiteral("Wait end"));
+    return !Cancelled() && StatusText().isEmpty() && FOwner.StatusText().isEmpty();
+}
+
 bool TBaseOwnCloudThread::WaitCategoryMappings(TSyncInfoList *&Mappings)
 {
     return waitMappings(TCloudKind::Categories, Mappings);
@@ -332,6 +362,12 @@ void TBaseOwnCloudThread::WaitUntilDone()
 {
     if (!Terminated() && StatusText().isEmpty())
         WaitEvent(FDoneEvent);
+}
+
+void TBaseOwnCloudThread::EndThread()
+{
+    WaitUntilDone();
+    StopAndWait();
 }
 
 void TBaseOwnCloudThread::SignalKindDone()
@@ -549,6 +585,17 @@ void TOwnCloudSyncThread::runWorkers()
     }
 }
 
+void TOwnCloudSyncThread::freeWorkers()
+{
+    // Every thread ends before any worker goes: a worker reads another's mappings up to its own
+    // end (the to-dos the contacts'), and a stopped run ends them in any order.
+    for (auto it = FWorkers.rbegin(); it != FWorkers.rend(); ++it)
+        if (*it)
+            (*it)->EndThread();
+    for (auto it = FWorkers.rbegin(); it != FWorkers.rend(); ++it)
+        it->reset();
+}
+
 void TOwnCloudSyncThread::ExecuteSync()
 {
     FDB = OpenConnection();
@@ -567,9 +614,8 @@ void TOwnCloudSyncThread::ExecuteSync()
         TOwnCloudSyncThread &run;
         ~TClosing()
         {
-            // Workers go first, newest first: each waits for its thread, which may still log.
-            for (auto it = run.FWorkers.rbegin(); it != run.FWorkers.rend(); ++it)
-                it->reset();
+            // Workers go first: their threads may still log.
+            run.freeWorkers();
             CloseStatus();
             std::lock_guard guard(run.FLogLock);
             run.FLog.reset();
@@ -601,8 +647,7 @@ void TOwnCloudSyncThread::ExecuteSync()
             calendar->RefreshCTags(*FProfile);
         FProfile->Store(false);
         ::SetStatusText(LangText(txtStoring));
-        for (auto it = FWorkers.rbegin(); it != FWorkers.rend(); ++it)
-            it->reset();
+        freeWorkers();
         ::SetStatusText(LangText(txtFinished));
         if (!StatusCancelled() && !FStopEvent.IsSet())
             Log(QStringLiteral("Sync OK"));

@@ -90,6 +90,10 @@ public:
     bool WaitEvent(TManualResetEvent &Event);
     qint32 ProfileID() const;
     TThreadParam &Profile() const;
+    // Blocks until the kind's results are ready or its worker has ended without them (stopped on
+    // its own: the kind's done event stays unset); false when the run stops or fails first. A
+    // kind without a worker answers at once.
+    bool WaitKindEnd(TCloudKind Kind);
     // The categories worker's mappings once its local changes are committed; false (and null)
     // when the run stops first or syncs no categories. The list is read only.
     bool WaitCategoryMappings(TSyncInfoList *&Mappings);
@@ -100,6 +104,9 @@ public:
     TServerFileAccess FileAccess();
     // The merge's settings from the profile, on db, with this worker's log and stop.
     TCloudMergeRun MergeRun(TDB &db);
+    // As the destructor does first: waits for the thread's end (stopping it when the run is
+    // stopped or it failed). The run ends every worker's thread before it frees any.
+    void EndThread();
 
 protected:
     void Execute() override;
@@ -163,6 +170,7 @@ protected:
 
 private:
     void runWorkers();
+    void freeWorkers();
     void findRoot();
     // False: the user gave no login; the run ends.
     bool checkFolder();
@@ -191,6 +199,19 @@ private:
     // Each source's current batch; the finished batches live on in the sum only.
     std::unordered_map<const void *, TProgressInfo> FProgress;
     qint64 FProgressSum = 0;
+};
+
+// A worker's own progress record (Title, Text and Steps steps), open while the object lives and
+// finished however the worker leaves. Made and freed on the worker's thread.
+class TCloudWorkerStatus
+{
+public:
+    TCloudWorkerStatus(const QString &Title, const QString &Text, int Steps);
+    ~TCloudWorkerStatus();
+    TCloudWorkerStatus(const TCloudWorkerStatus &) = delete;
+    TCloudWorkerStatus &operator=(const TCloudWorkerStatus &) = delete;
+    // Done of Total within the current step.
+    static void Progress(size_t Done, size_t Total);
 };
 
 // Makes the worker of a kind for one run.

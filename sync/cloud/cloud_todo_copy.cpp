@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -344,11 +345,20 @@ void ctcReadAssignees(const TCDTask &Item, TToDo &ToDo, const TToDoCopyMaps &Map
 {
     if (!Maps.ContactMappings)
         return;
-    QStringList ids;
+    QStringList server;
     for (const QString &entry :
          CloudItemProperty(Item, QStringLiteral("X-QRVL-ASSIGNEES")).split(u',', Qt::SkipEmptyParts))
         if (const qint64 local = ctcLocalOf(Maps.ContactMappings, TextHashID(entry.trimmed())))
-            ids << QString::number(local);
+            server << QString::number(local);
+    // An assignee whose contact has no card never went up, so the server cannot have taken it
+    // off: it stays. The others stay in their order while the server still names them.
+    QStringList ids;
+    for (const QString &id : ToDo.Assignees())
+        if (!ctcMappingOfLocal(Maps.ContactMappings, id.toLongLong()) || server.contains(id))
+            ids << id;
+    for (const QString &id : std::as_const(server))
+        if (!ids.contains(id))
+            ids << id;
     if (ids != ToDo.Assignees())
         ToDo.SetAssignees(ids);
 }

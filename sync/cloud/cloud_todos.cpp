@@ -10,6 +10,8 @@
 #include "sync/cloud/cloud_tree_lists.h"
 
 #include "app/core/datetime.h"
+#include "app/core/language.h"
+#include "app/core/progress_status.h"
 #include "app/start/settings.h"
 #include "app/utils/digests.h"
 #include "db/db_connection.h"
@@ -36,6 +38,10 @@ namespace {
 constexpr int ctdParallel = 4, ctdMultigetBatch = 50;
 // Change times closer than this count as the same: the server's stamps have whole seconds.
 constexpr double ctdTolerance = 5.0 / 86400;
+
+// "Merging to-dos...", and the steps of a whole run that the worker's record counts.
+constexpr int ctdTxtMerging = 1033;
+constexpr int ctdSteps = 11;
 
 enum TToDoAction : quint8 { taNone, taNew, taCopyDown };
 
@@ -112,10 +118,15 @@ bool TToDosSyncThread::waitContactMappings(const TSyncInfoList *&Mappings)
     TBaseOwnCloudThread *contacts = FOwner.Worker(TCloudKind::Contacts);
     if (!Profile().ItemTypes().contains(itContact) || !contacts)
         return true;
-    if (!WaitEvent(FOwner.KindDone(TCloudKind::Contacts)))
+    if (!WaitKindEnd(TCloudKind::Contacts))
         return false;
+    // Stopped on its own, the contacts worker leaves no mappings: the assignees stay as they are.
+    if (!FOwner.KindDone(TCloudKind::Contacts).IsSet()) {
+        Log(QStringLiteral("NoContactMappings"));
+        return true;
+    }
     Mappings = contacts->Mappings();
-    return Mappings != nullptr;
+    return true;
 }
 
 void TToDosSyncThread::ExecuteSync()
@@ -123,6 +134,7 @@ void TToDosSyncThread::ExecuteSync()
     // The calendar worker waits for the lists: they start first, whatever happens here.
     FLists->Start();
     Log(QStringLiteral("SyncToDos"));
+    const TCloudWorkerStatus status(Profile().Name(), LangText(ctdTxtMerging), ctdSteps);
     if (Cancelled())
         return;
     auto *calendar = static_cast<TCalendarSyncThread *>(FOwner.Worker(TCloudKind::Calendar));
@@ -159,6 +171,7 @@ void TToDosSyncThread::ExecuteSync()
         FOwner, itToDo, mappings, files.IndexFileName, files.FolderName, FOwner.KindDone(TCloudKind::ToDos));
     if (!WaitEvent(linksLoad->DoneEvent()) || Cancelled())
         return;
+    StatusStep();
 
     const TSyncDirection direction = Profile().Direction();
     const bool deleteItems = Profile().DeleteItems();
@@ -182,7 +195,8 @@ void TToDosSyncThread::ExecuteSync()
     };
 
     // The server items the calendar worker listed in the changed collections.
-    for (TCDCalendar *client : clients) {
+    for (size_t c = 0; c < clients.size(); ++c) {
+        TCDCalendar *client = clients[c];
         Log(QStringLiteral("TaskCount=%1").arg(client->GetTaskCount()));
         for (int i = 0; i < client->GetTaskCount(); ++i) {
             TCDTask *item = client->GetTask(i);
@@ -200,7 +214,9 @@ void TToDosSyncThread::ExecuteSync()
             if (Cancelled())
                 return;
         }
+        TCloudWorkerStatus::Progress(c + 1, clients.size());
     }
+    StatusStep();
     if (!Continue(TToDosPhase::ServerItems))
         return;
     // A to-do names its list and fields by their remote ids, its category by the categories'.
@@ -231,6 +247,7 @@ void TToDosSyncThread::ExecuteSync()
         localByID[local.Get(i)->idItem()] = local.Get(i);
     }
     Log(QStringLiteral("ToDosCount=%1").arg(toDos.size()));
+    StatusStep();
     if (!Continue(TToDosPhase::LocalToDos))
         return;
     std::vector<bool> settled(toDos.size(), false);
@@ -299,10 +316,12 @@ void TToDosSyncThread::ExecuteSync()
                 settled[indexOf[l]] = true;
             mappings.Delete(i, true);
         }
+        TCloudWorkerStatus::Progress(size_t(mappings.Count() - i), size_t(std::max(1, mappings.Count())));
         if (Cancelled())
             return;
     }
     Log(QStringLiteral("SyncInfoCount=%1").arg(mappings.Count()));
+    StatusStep();
     if (!Continue(TToDosPhase::Mappings))
         return;
 
@@ -390,6 +409,7 @@ void TToDosSyncThread::ExecuteSync()
                 deleteLocal(toDo, "DeleteToDo2 ");
             settled[k] = true;
         }
+        TCloudWorkerStatus::Progress(k + 1, toDos.size());
         if (Cancelled())
             return;
     }
@@ -399,6 +419,7 @@ void TToDosSyncThread::ExecuteSync()
     Log(QStringLiteral("Calendar.MultiGetTasks"));
     MultigetCloudItems(*calendar, true, ctdParallel, ctdMultigetBatch, [this] { return Cancelled(); });
     Log(QStringLiteral("Calendar.MultiGetTasks OK"));
+    StatusStep();
     if (!Continue(TToDosPhase::Multiget))
         return;
 
@@ -454,6 +475,7 @@ void TToDosSyncThread::ExecuteSync()
         } else if (s.Action == taCopyDown && s.Local) {
             down(s, *s.Local, "CopyToDo5 ");
         }
+        TCloudWorkerStatus::Progress(j + 1, server.size());
         if (Cancelled())
             return;
     }
@@ -462,6 +484,7 @@ void TToDosSyncThread::ExecuteSync()
         return;
 
     // The new local to-dos go up, parents first.
+    StatusStep();
     for (size_t k = 0; k < toDos.size(); ++k) {
         TToDo *toDo = toDos[k];
         if (settled[k] || toDo->Tag() != 0)
@@ -475,6 +498,7 @@ void TToDosSyncThread::ExecuteSync()
             up(*toDo, nullptr, client, nullptr, "CopyToDo6 ");
         else
             Log(QStringLiteral("NoCollection %1").arg(toDo->idItem()));
+        TCloudWorkerStatus::Progress(k + 1, toDos.size());
         if (Cancelled())
             return;
     }
@@ -490,6 +514,7 @@ void TToDosSyncThread::ExecuteSync()
     db->CommitTransaction(1);
     Profile().Params().SetValue(QStringLiteral("ToDoLastSync"), FormatiCalDateTime(NowDateTime()));
     SignalKindDone();
+    StatusStep();
     if (Cancelled())
         return;
     linksUp = std::make_unique<TWDLinksSyncThread>(FOwner, links, db->DatabaseName(),
@@ -502,11 +527,13 @@ void TToDosSyncThread::ExecuteSync()
     if (!failure.isEmpty())
         throw ECloudSyncError(failure);
     Log(QStringLiteral("BatchStoreTasks OK"));
+    StatusStep();
     linksDown = std::make_unique<TLinksSyncThread>(FOwner, copied);
     linksDown->Start();
     linksDown.reset();
     linksUp.reset();
     fields.reset();
+    StatusStep();
     attachments.reset();
     linksLoad.reset();
     Log(QStringLiteral("SyncToDos OK"));

@@ -27,6 +27,25 @@ bool cdiIsComponentLine(const QString &line, const QString &name)
     return value == QLatin1StringView("VEVENT") || value == QLatin1StringView("VTODO");
 }
 
+// A kept X- line as written: its value is text, whose commas and semicolons are escaped. A server
+// that reads them as value separators keeps only the first value ("a,b" came back as "a").
+QString cdiOtherLine(const QString &Line)
+{
+    QChar quote;
+    for (qsizetype i = 0; i < Line.size(); ++i) {
+        const QChar c = Line[i];
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+        } else if (c == u'"') {
+            quote = c;
+        } else if (c == u':') {
+            return VCardEscape(Line.left(i + 1)) + ICalTextEscape(Line.mid(i + 1));
+        }
+    }
+    return VCardEscape(Line);
+}
+
 QString cdiRandomNumber()
 {
     return QString::number(QRandomGenerator::global()->bounded(2147483647));
@@ -530,7 +549,7 @@ QString TCDItem::ComposeICalText(bool componentOnly)
         out.append(Lines[i]);
         if (i == ComponentIndex)
             for (const QString &other : std::as_const(OtherProperties))
-                out.append(VCardEscape(other));
+                out.append(cdiOtherLine(other));
     }
     out += occurrences;
     // The lines name the zone by the TZID of the component written above them.

@@ -9,6 +9,7 @@
 #include "sync/cloud/cloud_events.h"
 #include "tests/items/event_series_maker.h"
 #include "tests/sync/cloud/cloud_items_fixture.h"
+#include "tests/sync/cloud/contacts_stand_in.h"
 
 #include "app/core/progress_status.h"
 #include "db/db_connection.h"
@@ -546,6 +547,27 @@ TEST_P(CloudEvents, AnotherClientsSeriesComesDownOnce)
     EXPECT_EQ(serverFiles(), QStringList{path});
     EXPECT_EQ(bytes(path), stored) << "nothing changed here, so nothing went up";
     EXPECT_EQ(mappingCount(*a, pa), 1);
+}
+
+// The events worker waits for the contacts (their dates' events) only until the contacts worker
+// ends: one stopped on its own holds neither the events nor the run up.
+TEST_P(CloudEvents, AContactsWorkerStoppedOnItsOwnDoesNotHoldTheEventsUp)
+{
+    const qint32 pa = profile(*a);
+    {
+        TThreadParamList list(a.get());
+        list.Load(pa);
+        list.FindParam(pa)->SetItemTypes({itTask, itContact});
+        list.FindParam(pa)->Store(false);
+    }
+    makeEvent(*a, calendar(*a, pa), QStringLiteral("First"), std::floor(now()) + 2 + 9.0 / 24);
+    SetCloudStandInWorker(TCloudKind::Contacts, [](TOwnCloudSyncThread &run) {
+        return std::make_unique<TContactsWithoutResults>(run);
+    });
+    const QString failure = run(*a, pa);
+    SetCloudStandInWorker(TCloudKind::Contacts, {});
+    EXPECT_EQ(failure, QString()) << logs().toStdString();
+    EXPECT_EQ(serverFiles().size(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothServersBothModes, CloudEvents,

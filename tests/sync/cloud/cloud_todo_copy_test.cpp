@@ -22,6 +22,7 @@
 #include "items/modules/todo_lists.h"
 #include "sync/dav/caldav/cd_calendar.h"
 #include "sync/dav/caldav/cd_event.h"
+#include "sync/dav/caldav/cd_lines.h"
 #include "tests/common/peer_process.h"
 #include "tests/items/fresh_database.h"
 #include "tests/items/modules/module_database.h"
@@ -185,8 +186,9 @@ TEST_F(CloudToDoCopy, WrittenToDoIsReadByAnOutsideReader)
     for (const auto &c : cases)
         EXPECT_EQ(read.value(QLatin1StringView(c.property)).toString(), c.expected) << c.property;
     EXPECT_FALSE(read.contains(QStringLiteral("X-QRVL-EXPANDED"))) << "collapsed writes no line";
-    EXPECT_TRUE(item->GetICalText().contains(QStringLiteral("\r\nX-QRVL-Tags:") + todo->TagsRaw() +
-                                             QStringLiteral("\r\n")))
+    // The value as text: its separators escaped, which the reader above took back.
+    EXPECT_TRUE(item->GetICalText().contains(QStringLiteral("\r\nX-QRVL-Tags:") +
+                                             ICalTextEscape(todo->TagsRaw()) + QStringLiteral("\r\n")))
         << "to-dos keep the name they have always written";
 }
 

@@ -8,12 +8,16 @@
 #include "sync/cloud/cloud_calendar.h"
 #include "sync/cloud/cloud_todos.h"
 #include "tests/sync/cloud/cloud_items_fixture.h"
+#include "tests/sync/cloud/contacts_stand_in.h"
 
 #include "db/db_connection.h"
 #include "exchange/importexport/icalendar/ical_lines.h"
 #include "items/core/item_types.h"
 #include "items/core/sync_info.h"
 #include "items/core/task_fields.h"
+#include "app/core/progress_status.h"
+#include "items/modules/contact_field_ids.h"
+#include "items/modules/contacts.h"
 #include "items/modules/default_calendars.h"
 #include "items/modules/reminders.h"
 #include "items/modules/todo.h"
@@ -27,6 +31,7 @@
 #include <QUrl>
 #include <QUuid>
 
+#include <atomic>
 #include <cmath>
 #include <functional>
 #include <tuple>
@@ -48,6 +53,7 @@ protected:
     {
         CalendarWorkerMaker() = savedMaker;
         SetCloudStandInWorker(TCloudKind::ToDos, {});
+        SetCloudStandInWorker(TCloudKind::Contacts, {});
         CloudItemsFixture::TearDown();
     }
 
@@ -194,6 +200,79 @@ protected:
         makeToDo(*a, home, QStringLiteral("Second"));
     }
 
+    static qint64 makeContact(TDB &db, qint32 idAccount, const QString &first, const QString &last)
+    {
+        TContactList list(&db, false, false, false);
+        list.SetDefaultidAccount(idAccount);
+        TContact *c = list.AddNew();
+        c->SetFieldByID(ContactField::FirstName, first);
+        c->SetFieldByID(ContactField::LastName, last);
+        c->Store(false);
+        return c->idItem();
+    }
+    static qint64 contactNamed(TDB &db, qint32 idAccount, const QString &first)
+    {
+        TContactList list(&db, false, false, false);
+        list.LoadAccount(idAccount);
+        for (int i = 0; i < list.Count(); ++i)
+            if (list.Get(i)->GetFieldByID(ContactField::FirstName) == first)
+                return list.Get(i)->idItem();
+        return 0;
+    }
+    static void assign(TDB &db, qint32 idAccount, const QString &title, const QList<qint64> &contacts)
+    {
+        QStringList ids;
+        for (const qint64 id : contacts)
+            ids << QString::number(id);
+        edit(db, idAccount, title, [&](TToDo &t) { t.SetAssignees(ids); });
+    }
+    // The first names of the to-do's assignees ("-" for a contact without one), sorted.
+    static QStringList assignees(TDB &db, qint32 idAccount, const QString &title)
+    {
+        TContactList contacts(&db, false, false, false);
+        contacts.LoadAccount(idAccount);
+        TToDoList list(&db, false);
+        list.LoadAccount(idAccount);
+        QStringList names;
+        for (int i = 0; i < list.Count(); ++i) {
+            if (list.Get(i)->Title() != title)
+                continue;
+            for (const QString &id : list.Get(i)->Assignees()) {
+                QString name = QStringLiteral("?");
+                for (int k = 0; k < contacts.Count(); ++k)
+                    if (contacts.Get(k)->idItem() == id.toLongLong())
+                        name = contacts.Get(k)->GetFieldByID(ContactField::FirstName);
+                names << (name.isEmpty() ? QStringLiteral("-") : name);
+            }
+        }
+        names.sort();
+        return names;
+    }
+    // The entries of the to-do's assignees line on the server; null when it has none.
+    static QStringList serverAssignees(const QString &title)
+    {
+        QByteArray text = bytes(serverFileOf(title));
+        text.replace("\r\n ", "");
+        for (const QByteArray &line : text.split('\n'))
+            if (line.startsWith("X-QRVL-ASSIGNEES:"))
+                return QString::fromUtf8(line.mid(17).trimmed()).split(u',');
+        return QStringList();
+    }
+    // The server file of the summary as if it had changed well after the run that wrote it: the
+    // server's stamp, not the few seconds a test takes, tells the other side to take it.
+    static void changedLater(const QString &summary)
+    {
+        QFile changed(serverFileOf(summary));
+        ASSERT_TRUE(changed.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(changed.setFileTime(QDateTime::currentDateTime().addSecs(3600),
+                                        QFileDevice::FileModificationTime));
+    }
+    static void laterContacts(TDB &db, qint32 profile)
+    {
+        later(db, profile);
+        setParam(db, profile, "ContactLastSync", FormatiCalDateTime(now() - 1.0 / 24));
+    }
+
     TCalendarWorkerMaker savedMaker;
 };
 
@@ -236,12 +315,7 @@ TEST_P(CloudToDos, TreesWithOrderFieldsAndRemindersGoFromAToBAndBackWithoutDupli
     });
     later(*b, pb);
     ASSERT_EQ(run(*b, pb), QString()) << logs().toStdString();
-    {
-        QFile changed(serverFileOf(QStringLiteral("Order a van")));
-        ASSERT_TRUE(changed.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(changed.setFileTime(QDateTime::currentDateTime().addSecs(3600),
-                                        QFileDevice::FileModificationTime));
-    }
+    ASSERT_NO_FATAL_FAILURE(changedLater(QStringLiteral("Order a van")));
     ASSERT_EQ(run(*a, pa), QString()) << logs().toStdString();
     const QStringList atB = rows(*b, account(pb), QStringLiteral("Room"));
     EXPECT_EQ(atB.filter(QStringLiteral("|Order a van|0|-|")).size(), 1) << atB.join(u'\n').toStdString();
@@ -463,6 +537,243 @@ TEST_P(CloudToDos, AFailedBatchStoreKeepsTheMappingsOfWhatTheServerTook)
     ASSERT_EQ(firstRow.size(), 1) << after.join(u'\n').toStdString();
     EXPECT_FALSE(serverFileOf(firstRow.first().section(u'|', 2, 2)).isEmpty())
         << firstRow.first().toStdString();
+}
+
+// Assignees travel as the cards of their contacts: B's to-do names B's copies of A's contacts, a
+// change on B comes back to A, and a contact that has no card (no name to show) cannot go up: its
+// assignment stays where it was made.
+TEST_P(CloudToDos, AssigneesGoThroughTheContactsCardsToBAndBack)
+{
+    const TItemTypes types{itToDo, itContact};
+    const qint32 pa = profile(*a, sd2Way, types), pb = profile(*b, sd2Way, types);
+    const qint64 ann = makeContact(*a, account(pa), QStringLiteral("Ann"), QStringLiteral("Alder"));
+    const qint64 bob = makeContact(*a, account(pa), QStringLiteral("Bob"), QStringLiteral("Birch"));
+    const qint64 nameless = makeContact(*a, account(pa), QString(), QString());
+    makeToDo(*a, homeList(*a, pa), QStringLiteral("Errand"));
+    assign(*a, account(pa), QStringLiteral("Errand"), {ann, bob, nameless});
+
+    ASSERT_EQ(run(*a, pa), QString()) << logs().toStdString();
+    EXPECT_EQ(serverAssignees(QStringLiteral("Errand")).size(), 2);
+    EXPECT_EQ(assignees(*a, account(pa), QStringLiteral("Errand")),
+              QStringList({QStringLiteral("-"), QStringLiteral("Ann"), QStringLiteral("Bob")}));
+    ASSERT_EQ(run(*b, pb), QString()) << logs().toStdString();
+    EXPECT_EQ(assignees(*b, account(pb), QStringLiteral("Errand")),
+              QStringList({QStringLiteral("Ann"), QStringLiteral("Bob")}));
+
+    // On B: Ann off, a new contact of B's on.
+    const qint64 cid = makeContact(*b, account(pb), QStringLiteral("Cid"), QStringLiteral("Cedar"));
+    assign(*b, account(pb), QStringLiteral("Errand"),
+           {contactNamed(*b, account(pb), QStringLiteral("Bob")), cid});
+    laterContacts(*b, pb);
+    ASSERT_EQ(run(*b, pb), QString()) << logs().toStdString();
+    EXPECT_EQ(serverAssignees(QStringLiteral("Errand")).size(), 2);
+    ASSERT_NO_FATAL_FAILURE(changedLater(QStringLiteral("Errand")));
+    laterContacts(*a, pa);
+    ASSERT_EQ(run(*a, pa), QString()) << logs().toStdString();
+    EXPECT_EQ(assignees(*a, account(pa), QStringLiteral("Errand")),
+              QStringList({QStringLiteral("-"), QStringLiteral("Bob"), QStringLiteral("Cid")}));
+    EXPECT_NE(contactNamed(*a, account(pa), QStringLiteral("Cid")), 0);
+    EXPECT_EQ(serverFiles().size(), 1);
+}
+
+// Without contacts in the profile the assignees neither go up nor are taken off coming down.
+TEST_P(CloudToDos, WithoutContactsTheAssigneesStayAsTheyAre)
+{
+    const qint32 pa = profile(*a), pb = profile(*b);
+    const qint64 ann = makeContact(*a, account(pa), QStringLiteral("Ann"), QStringLiteral("Alder"));
+    makeToDo(*a, homeList(*a, pa), QStringLiteral("Errand"));
+    assign(*a, account(pa), QStringLiteral("Errand"), {ann});
+    ASSERT_EQ(run(*a, pa), QString()) << logs().toStdString();
+    ASSERT_FALSE(serverFileOf(QStringLiteral("Errand")).isEmpty());
+    EXPECT_EQ(serverAssignees(QStringLiteral("Errand")), QStringList());
+    ASSERT_EQ(run(*b, pb), QString()) << logs().toStdString();
+    edit(*b, account(pb), QStringLiteral("Errand"),
+         [](TToDo &t) { t.SetTitle(QStringLiteral("Errand soon")); });
+    later(*b, pb);
+    ASSERT_EQ(run(*b, pb), QString()) << logs().toStdString();
+    ASSERT_NO_FATAL_FAILURE(changedLater(QStringLiteral("Errand soon")));
+    later(*a, pa);
+    ASSERT_EQ(run(*a, pa), QString()) << logs().toStdString();
+    EXPECT_EQ(assignees(*a, account(pa), QStringLiteral("Errand soon")),
+              QStringList({QStringLiteral("Ann")}));
+}
+
+// The to-dos worker that waits for the contact mappings does not wait past the contacts worker's
+// end: one stopped on its own leaves the assignees as they are and the to-dos go up; a failed one
+// ends the run with its text.
+TEST_P(CloudToDos, AContactsWorkerThatEndsWithoutResultsDoesNotHoldTheToDosUp)
+{
+    struct TCase
+    {
+        const char *Name;
+        bool Fail;
+        const char *Failure;
+    };
+    for (const TCase &c :
+         {TCase{"stopped", false, ""}, TCase{"failed", true, "The address book cannot be read"}}) {
+        SCOPED_TRACE(c.Name);
+        TDB &db = c.Fail ? *b : *a;
+        const qint32 p = profile(db, sd2Way, {itToDo, itContact});
+        const qint64 ann = makeContact(db, account(p), QStringLiteral("Ann"), QStringLiteral("Alder"));
+        const QString title = QLatin1String(c.Fail ? "Failed errand" : "Errand");
+        makeToDo(db, homeList(db, p), title);
+        assign(db, account(p), title, {ann});
+        const QString failure = QString::fromLatin1(c.Failure);
+        SetCloudStandInWorker(TCloudKind::Contacts, [failure](TOwnCloudSyncThread &run) {
+            return std::make_unique<TContactsWithoutResults>(run, failure);
+        });
+        EXPECT_EQ(run(db, p), failure) << logs().toStdString();
+        SetCloudStandInWorker(TCloudKind::Contacts, {});
+        if (!c.Fail) {
+            EXPECT_FALSE(serverFileOf(QStringLiteral("Errand")).isEmpty());
+            EXPECT_EQ(serverAssignees(QStringLiteral("Errand")), QStringList());
+            EXPECT_EQ(assignees(db, account(p), title), QStringList({QStringLiteral("Ann")}));
+        }
+    }
+}
+
+// A contacts worker whose results are ready at once: an empty list of mappings. Its going is told
+// by Freed.
+class TInstantContacts : public TBaseOwnCloudThread
+{
+public:
+    TInstantContacts(TOwnCloudSyncThread &Run, TManualResetEvent &Freed)
+        : TBaseOwnCloudThread(Run, TCloudKind::Contacts), m_freed(Freed)
+    {
+    }
+    ~TInstantContacts() override
+    {
+        StopAndWait();
+        m_freed.SetEvent();
+    }
+
+protected:
+    void ExecuteSync() override
+    {
+        FMappings = std::make_unique<TSyncInfoList>(nullptr, Profile().SyncType());
+        SignalKindDone();
+    }
+
+private:
+    TManualResetEvent &m_freed;
+};
+
+// A to-dos worker that, once it holds the contact mappings, stops the run and stays until the run
+// lets it go or frees the contacts worker first.
+class TToDosHoldingContacts : public TToDosSyncThread
+{
+public:
+    TToDosHoldingContacts(TOwnCloudSyncThread &Run, TManualResetEvent &Freed, std::atomic<int> &Seen)
+        : TToDosSyncThread(Run), m_freed(Freed), m_seen(Seen)
+    {
+    }
+
+protected:
+    bool Continue(TToDosPhase Phase) override
+    {
+        if (Phase == TToDosPhase::LocalToDos) {
+            FOwner.Cancel();
+            while (!m_freed.IsSet() && !Terminated())
+                WaitAny({&m_freed}, 5);
+            m_seen = m_freed.IsSet() ? 1 : 2;
+        }
+        return TToDosSyncThread::Continue(Phase);
+    }
+
+private:
+    TManualResetEvent &m_freed;
+    std::atomic<int> &m_seen;
+};
+
+// A stopped run frees no worker while another may still read its mappings.
+TEST_P(CloudToDos, AStoppedRunKeepsTheContactMappingsUntilTheToDosWorkerHasEnded)
+{
+    const qint32 pa = profile(*a, sd2Way, {itToDo, itContact});
+    makeToDo(*a, homeList(*a, pa), QStringLiteral("Errand"));
+    TManualResetEvent freed;
+    std::atomic<int> seen{0};
+    SetCloudStandInWorker(TCloudKind::Contacts, [&freed](TOwnCloudSyncThread &run) {
+        return std::make_unique<TInstantContacts>(run, freed);
+    });
+    SetCloudStandInWorker(TCloudKind::ToDos, [&](TOwnCloudSyncThread &run) {
+        return std::make_unique<TToDosHoldingContacts>(run, freed, seen);
+    });
+    run(*a, pa);
+    SetCloudStandInWorker(TCloudKind::ToDos, {});
+    SetCloudStandInWorker(TCloudKind::Contacts, {});
+    // 1: the contacts worker went while the to-dos worker still ran.
+    EXPECT_EQ(seen.load(), 2);
+    EXPECT_TRUE(freed.IsSet());
+    EXPECT_EQ(mappingCount(*a, pa), 0);
+}
+
+// What the to-dos worker's own progress record held when its thread had ended.
+struct TSeenStatus
+{
+    bool Had = false;
+    QString Title, Text;
+    int Step = -1, Count = 0;
+    bool Finished = false;
+    float Progress = -1;
+};
+
+class TWatchedToDosSync : public TToDosSyncThread
+{
+public:
+    TWatchedToDosSync(TOwnCloudSyncThread &Run, TSeenStatus &Seen) : TToDosSyncThread(Run), m_seen(Seen) {}
+    ~TWatchedToDosSync() override
+    {
+        WaitUntilDone();
+        StopAndWait();
+        if (const TStatus *status = GetStatusInfo()) {
+            m_seen.Had = true;
+            m_seen.Title = status->Title;
+            m_seen.Text = status->FText;
+            m_seen.Step = status->ProgressStep;
+            m_seen.Count = status->ProgressCount;
+            m_seen.Finished = status->Finished;
+            m_seen.Progress = status->Progress();
+        }
+    }
+
+private:
+    TSeenStatus &m_seen;
+};
+
+// The worker shows its merge in a record of its own: the to-dos text, eleven steps, finished at its
+// end. A whole merge takes its steps (the links, the server items, the local to-dos, the mappings,
+// the multiget, the new to-dos, the commit, the batch store, the end); a run with nothing to do
+// leaves before the first.
+TEST_P(CloudToDos, TheWorkersOwnRecordCountsItsSteps)
+{
+    const qint32 pa = profile(*a);
+    const qint32 home = homeList(*a, pa);
+    makeToDo(*a, home, QStringLiteral("First"));
+    makeToDo(*a, home, QStringLiteral("Second"), QStringLiteral("First"));
+    struct TCase
+    {
+        const char *Name;
+        int Steps;
+    };
+    for (const TCase &c : {TCase{"first run", 9}, TCase{"no change", 0}}) {
+        SCOPED_TRACE(c.Name);
+        TSeenStatus seen;
+        SetCloudStandInWorker(TCloudKind::ToDos, [&seen](TOwnCloudSyncThread &run) {
+            return std::make_unique<TWatchedToDosSync>(run, seen);
+        });
+        const QString failure = run(*a, pa);
+        SetCloudStandInWorker(TCloudKind::ToDos, {});
+        ASSERT_EQ(failure, QString()) << logs().toStdString();
+        ASSERT_TRUE(seen.Had);
+        EXPECT_EQ(seen.Title, QStringLiteral("Cloud"));
+        EXPECT_EQ(seen.Text, QStringLiteral("Merging to-dos..."));
+        EXPECT_EQ(seen.Count, 11);
+        EXPECT_EQ(seen.Step, c.Steps);
+        EXPECT_TRUE(seen.Finished);
+        EXPECT_EQ(seen.Progress, 1.0f);
+    }
+    EXPECT_EQ(serverFiles().size(), 2);
+    EXPECT_EQ(mappingCount(*a, pa), 2);
 }
 
 // The to-dos worker stopped by the user between two of its phases.
