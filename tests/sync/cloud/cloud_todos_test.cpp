@@ -757,6 +757,16 @@ TEST_P(CloudToDos, TheWorkersOwnRecordCountsItsSteps)
     };
     for (const TCase &c : {TCase{"first run", 9}, TCase{"no change", 0}}) {
         SCOPED_TRACE(c.Name);
+        if (c.Steps == 0) {
+            // A change in the second the last sync is stamped with counts; the first run's own
+            // writes stand there, so the quiet run is one whose last sync came well after them.
+            TDateTime latest = 0;
+            for (const char *sql : {"select Max(LastChanged) from ToDoListEditView",
+                                    "select Max(LastChanged) from TaskFieldFullView where ItemType=4",
+                                    "select Max(LastChanged) from ToDoEditView where Status=0"})
+                latest = std::max(latest, a->ReadFieldAsDateTime(QLatin1String(sql)));
+            setParam(*a, pa, "ToDoLastSync", FormatiCalDateTime(latest + 2.0 / 86400));
+        }
         TSeenStatus seen;
         SetCloudStandInWorker(TCloudKind::ToDos, [&seen](TOwnCloudSyncThread &run) {
             return std::make_unique<TWatchedToDosSync>(run, seen);
