@@ -22,6 +22,8 @@ Switches of a connection:
   close-mid-batch  the connection is closed when the first change batch comes, unanswered
   count-each-part  every part of an answer carries "count"
   bad-record       the first contacts answer holds a contact whose "recordId" is no number
+  leave-on-end     the connection is closed after the end (4/2) or abort (4/6) of a sync, as the
+                   phone app does
 Parts hold PART_SIZE contacts or events (default 50). Runs until standard input closes.
 """
 import json
@@ -201,6 +203,9 @@ class Phone:
                 kind = 1 if type_ == 2 else 5
                 reply = self.part_doc(kind, self.next_part[kind], opts)
                 self.next_part[kind] += 1
+            elif type_ == 4 and id_ in (2, 6) and "leave-on-end" in opts:
+                self.received.append(entry)
+                return False
             elif type_ in (3, 7):
                 if "close-mid-batch" in opts:
                     self.received.append(entry)
