@@ -4,12 +4,14 @@
 #include "app/start/settings.h"
 #include "app/utils/digests.h"
 #include "db/db_connection.h"
+#include "items/core/item_list.h"
 #include "items/modules/contacts.h"
 #include "sync/iphone/iphone_contact_copy.h"
 #include "sync/iphone/iphone_contacts.h"
 #include "sync/iphone/iphone_server.h"
 #include "sync/iphone/iphone_sync.h"
 
+#include <functional>
 #include <vector>
 
 namespace {
@@ -39,6 +41,48 @@ template <class Record> int indexOfPhoneItem(const std::vector<TPhoneItem<Record
     return -1;
 }
 
+// The mappings whose phone record or local item is gone, last to first: with DeleteItems the other
+// side goes too, as far as the direction lets it; without, the pair is left out of this run (the
+// stored mapping stays, so the other side is not taken for new). False when cancelled.
+template <class Record>
+bool dropGoneSides(TSyncInfoList &Map, std::vector<TPhoneItem<Record>> &Phone, TQRVLItemList &Local,
+                   TSyncDirection Direction, bool DeleteItems, const std::function<bool()> &Cancelled)
+{
+    for (int m = Map.Count() - 1; m >= 0; --m) {
+        TSyncInfo *info = Map.Get(m);
+        const int p = indexOfPhoneItem(Phone, info->idRecord());
+        const int l = Local.IndexOfItem(info->idLocalRecord());
+        if (p < 0 && l < 0) {
+            Map.Delete(m, true);
+        } else if (p < 0) {
+            TQRVLItem *item = Local.Get(l);
+            if (Direction == sdFromQRVL) {
+                // Sent to the phone again as new.
+                Map.Delete(m, true);
+            } else if (item->CanExport() && DeleteItems) {
+                Local.DeleteItem(item->idItem(), true, true);
+                Map.Delete(m, true);
+            } else {
+                Local.Delete(l);
+            }
+        } else if (l < 0) {
+            if (Direction == sdToQRVL) {
+                // Made here again as new.
+                Map.Delete(m, true);
+            } else {
+                if (DeleteItems) {
+                    Phone[size_t(p)].PhoneRecord->Delete(true);
+                    Map.Delete(m, true);
+                }
+                Phone.erase(Phone.begin() + p);
+            }
+        }
+        if (Cancelled())
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 bool IsSameContactRecord(const TiPSContact &Record, TContact &Contact)
@@ -64,41 +108,8 @@ void TiPhoneSync::SyncContacts(TContactList &Contacts, TSyncInfoList &Map, std::
     server.Log(QStringLiteral("iPhContactsCount=%1").arg(phone.size()));
     FDB->StartTransaction(1);
 
-    // Mappings whose one side is gone.
-    for (int m = Map.Count() - 1; m >= 0; --m) {
-        TSyncInfo *info = Map.Get(m);
-        const int p = indexOfPhoneItem(phone, info->idRecord());
-        const int l = Contacts.IndexOfItem(info->idLocalRecord());
-        if (p < 0 && l < 0) {
-            Map.Delete(m, true);
-        } else if (p < 0) {
-            TQRVLItem *item = Contacts.Get(l);
-            if (FDirection == sdFromQRVL) {
-                Map.Delete(m, true);
-            } else {
-                if (item->CanExport() && FDeleteItems) {
-                    Contacts.DeleteItem(item->idItem(), true, true);
-                    Map.Delete(m, true);
-                } else {
-                    // The stored row stays (the mapping is left unchanged, so not stored): the
-                    // item is left alone while it exists.
-                    Contacts.Delete(l);
-                }
-            }
-        } else if (l < 0) {
-            if (FDirection == sdToQRVL) {
-                Map.Delete(m, true);
-            } else {
-                if (FDeleteItems) {
-                    phone[size_t(p)].PhoneRecord->Delete(true);
-                    Map.Delete(m, true);
-                }
-                phone.erase(phone.begin() + p);
-            }
-        }
-        if (cancelled())
-            return;
-    }
+    if (!dropGoneSides(Map, phone, Contacts, FDirection, FDeleteItems, [this] { return cancelled(); }))
+        return;
     server.Log(QStringLiteral("ContSyncInfoCount=%1").arg(Map.Count()));
 
     std::vector<TContact *> fresh;
@@ -210,36 +221,8 @@ void TiPhoneSync::SyncContactGroups(TSyncInfoList &Map, TSyncInfoList &ContactMa
     server.Log(QStringLiteral("ContGroupsCount=%1").arg(phone.size()));
     FDB->StartTransaction(1);
 
-    for (int m = Map.Count() - 1; m >= 0; --m) {
-        TSyncInfo *info = Map.Get(m);
-        const int p = indexOfPhoneItem(phone, info->idRecord());
-        const int l = groups.IndexOfItem(info->idLocalRecord());
-        if (p < 0 && l < 0) {
-            Map.Delete(m, true);
-        } else if (p < 0) {
-            TQRVLItem *item = groups.Get(l);
-            if (FDirection == sdFromQRVL) {
-                Map.Delete(m, true);
-            } else if (item->CanExport() && FDeleteItems) {
-                groups.DeleteItem(item->idItem(), true, true);
-                Map.Delete(m, true);
-            } else {
-                groups.Delete(l);
-            }
-        } else if (l < 0) {
-            if (FDirection == sdToQRVL) {
-                Map.Delete(m, true);
-            } else {
-                if (FDeleteItems) {
-                    phone[size_t(p)].PhoneRecord->Delete(true);
-                    Map.Delete(m, true);
-                }
-                phone.erase(phone.begin() + p);
-            }
-        }
-        if (cancelled())
-            return;
-    }
+    if (!dropGoneSides(Map, phone, groups, FDirection, FDeleteItems, [this] { return cancelled(); }))
+        return;
 
     std::vector<TContactGroup *> fresh;
     for (int i = 0; i < groups.Count(); ++i) {

@@ -5,7 +5,7 @@ speaks the command protocol from the phone's side, keeping its records in a JSON
 Usage: fake_iphone.py STORE.json PORT [PART_SIZE]
 
 STORE.json holds {"groups": [{"id": 1, "name": ...}], "contacts": [{"recordId": 1, "firstName":
-..., "lastName": ..., "groupIds": [1]}], "calendars": [{"recordId": "c1", "title": ...,
+..., "lastName": ..., "groupIds": [1], "dateModified": [y, m, d, h, min, s] (UTC)}], "calendars": [{"recordId": "c1", "title": ...,
 "default": 1}], "events": [{"recordId": "e1", "title": ..., "calendarId": "c1", "starts": [y, m,
 d, h, min], "ends": [...]}]}. It prints one JSON line, then takes commands on standard input, each
 answered by one line:
@@ -58,6 +58,8 @@ def contact_xml(c):
             text += element(key, c[key])
     for g in c.get("groupIds", []):
         text += element("groupID", g)
+    if c.get("dateModified"):
+        text += date_parts("dateModified", c["dateModified"], ("year", "month", "day", "hour", "minute", "second"))
     return "<contact>%s</contact>" % text
 
 

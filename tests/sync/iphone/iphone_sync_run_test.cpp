@@ -5,6 +5,7 @@
 #include "sync/iphone/iphone_sync.h"
 
 #include "app/core/language.h"
+#include "app/start/settings.h"
 #include "db/database.h"
 #include "items/core/item_types.h"
 #include "items/core/sync_info.h"
@@ -24,6 +25,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QDateTime>
 #include <QTemporaryDir>
 
 #include <arpa/inet.h>
@@ -275,6 +277,118 @@ TEST_F(iPhoneSyncRunTest, ARecordThePhoneRefusedIsNotDeletedLater)
     // not look like that.
     ASSERT_TRUE(syncOnce(2));
     EXPECT_GE(storedContacts()->IndexOfItem(graceId), 0);
+}
+
+// Ada in the phone's store, changed there a minute from now (UTC), with that last name.
+QJsonObject adaChangedOnPhone(const QString &LastName)
+{
+    const QDateTime at = QDateTime::currentDateTimeUtc().addSecs(60);
+    const QJsonArray stamp{at.date().year(), at.date().month(),  at.date().day(),
+                           at.time().hour(), at.time().minute(), at.time().second()};
+    return {{"contacts",
+             QJsonArray{QJsonObject{
+                 {"recordId", 1}, {"firstName", "Ada"}, {"lastName", LastName}, {"dateModified", stamp}}}}};
+}
+
+TEST_F(iPhoneSyncRunTest, AContactChangedOnBothSidesIsDecidedByTheUserOrTheSetting)
+{
+    struct TCase
+    {
+        const char *Name;
+        bool Replace; // "ConflictReplace"
+        bool Confirm; // the user's OK
+        int Action;
+        // Ada's last name and company here, her company on the phone, after the runs.
+        const char *LocalLast;
+        const char *LocalCompany;
+        const char *PhoneCompany;
+        int Asked; // times the change list came, over two runs
+    };
+    const TCase cases[] = {
+        {"phone wins", false, true, saTakePhone, "Phone", "", "", 1},
+        {"local wins", false, true, saKeepLocal, "Lovelace", "Local Ltd", "Local Ltd", 1},
+        {"cancelled: both stay and it comes back", false, false, saTakePhone, "Lovelace", "Local Ltd", "", 2},
+        {"the later change wins unasked", true, true, saKeepLocal, "Phone", "", "", 0},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        port = freePort();
+        const QString path = freshSchemaFile();
+        ASSERT_FALSE(path.isEmpty());
+        db = openAsSysdba(path);
+        Settings::Sync.ConflictReplace = c.Replace;
+        int asked = 0;
+        SyncPromptHooks().ShowSyncChangeList = [&](std::vector<TSyncItems> &Items, const QString &Captions,
+                                                   const QString &) {
+            ++asked;
+            EXPECT_EQ(Captions, "This computer\rMy phone");
+            EXPECT_EQ(Items.size(), 1u);
+            for (TSyncItems &item : Items) {
+                EXPECT_NE(item.PhoneContact, nullptr);
+                EXPECT_TRUE(item.ShortText.contains("Phone")) << item.ShortText.toStdString();
+                item.Action = c.Action;
+            }
+            return c.Confirm;
+        };
+        ASSERT_TRUE(startRun(addProfile({itContact}, PhoneUUID)));
+        ASSERT_TRUE(startPhone(
+            {{"contacts",
+              QJsonArray{QJsonObject{{"recordId", 1}, {"firstName", "Ada"}, {"lastName", "Lovelace"}}}}}));
+        ASSERT_TRUE(syncOnce(1));
+        ASSERT_EQ(mappings(iPSMapContacts), 1);
+        // Both sides change Ada after the mapping was stored.
+        {
+            auto list = storedContacts();
+            ASSERT_EQ(list->Count(), 1);
+            list->Get(0)->SetFieldByID(21, QStringLiteral("Local Ltd"));
+            list->Store(false);
+        }
+        phone.reset();
+        ASSERT_TRUE(startPhone(adaChangedOnPhone("Phone")));
+        ASSERT_TRUE(syncOnce(1));
+        if (!c.Confirm) {
+            phone.reset();
+            ASSERT_TRUE(startPhone(adaChangedOnPhone("Phone")));
+            ASSERT_TRUE(syncOnce(1));
+        }
+        EXPECT_EQ(asked, c.Asked);
+        auto list = storedContacts();
+        ASSERT_EQ(list->Count(), 1);
+        EXPECT_EQ(list->Get(0)->GetFieldByID(2), QString::fromLatin1(c.LocalLast));
+        EXPECT_EQ(list->Get(0)->GetFieldByID(21), QString::fromLatin1(c.LocalCompany));
+        const QJsonObject phoneAda = dump().value("contacts").toArray().first().toObject();
+        EXPECT_EQ(phoneAda.value("organization").toString(), QString::fromLatin1(c.PhoneCompany));
+        thread.reset();
+        phone.reset();
+        SyncPromptHooks() = {};
+    }
+    Settings::Sync.ConflictReplace = false;
+}
+
+TEST_F(iPhoneSyncRunTest, APhoneGoneInTheMiddleOfASendLeavesNoMappingAndTheThreadWaits)
+{
+    ASSERT_TRUE(startRun(addProfile({itContact}, PhoneUUID)));
+    qint64 graceId = 0;
+    {
+        auto list = storedContacts();
+        TContact *grace = list->AddNew();
+        grace->SetFieldByID(1, QStringLiteral("Grace"));
+        list->Store(false);
+        graceId = grace->idItem();
+    }
+    ASSERT_TRUE(startPhone({})) << phone->Errors().toStdString();
+    ASSERT_TRUE(phone->Command("connect close-mid-batch", "connected", 10000));
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return commands().contains("3/0"); }));
+    ASSERT_TRUE(
+        qrvltest::waitUntil([&] { return thread->GetStatusText().contains("Waiting for connection"); }));
+    EXPECT_FALSE(thread->Finished());
+    EXPECT_TRUE(thread->StatusText().isEmpty()) << thread->StatusText().toStdString();
+    EXPECT_EQ(mappings(iPSMapContacts), 0);
+    EXPECT_GE(storedContacts()->IndexOfItem(graceId), 0);
+    // The next connection syncs from there.
+    ASSERT_TRUE(syncOnce(1));
+    EXPECT_EQ(mappings(iPSMapContacts), 1);
+    EXPECT_EQ(storedContacts()->Count(), 1);
 }
 
 TEST(iPhoneSyncSettingsTest, APortThatDoesNotReadListensOnTheDefault)
