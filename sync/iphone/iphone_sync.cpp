@@ -165,16 +165,14 @@ void TiPhoneSync::startKind(int After)
         const TKindStep &step = KindSteps[i];
         if (!FItemTypes.contains(step.Kind))
             continue;
-        // To-dos and passwords travel over the protocol's extension, which this server lacks.
-        if (step.Kind != itContact && step.Kind != itTask)
+        // Only contacts and groups are merged so far; the phone is not asked for what would be
+        // thrown away.
+        if (step.Kind != itContact)
             continue;
         SetStatusText(LangText(step.Text));
         SetStatusStepCount(step.Steps);
         StatusStep();
-        if (step.Kind == itContact)
-            FServer->RequestContacts();
-        else
-            FServer->RequestEvents(FDateFrom, FDateTo, false);
+        FServer->RequestContacts();
         return;
     }
     endRun();
@@ -271,8 +269,8 @@ void TiPhoneSync::ContactsReceived()
 
 void TiPhoneSync::EventsReceived()
 {
-    // Calendars and events are not merged yet: the run goes on with the next kind.
-    startKind(1);
+    // Never asked for yet (see startKind); an answer nobody asked for ends the run.
+    endRun();
 }
 
 void TiPhoneSync::TakeOverWaiting(TSyncInfoList &Map)

@@ -391,6 +391,25 @@ TEST_F(iPhoneSyncRunTest, APhoneGoneInTheMiddleOfASendLeavesNoMappingAndTheThrea
     EXPECT_EQ(storedContacts()->Count(), 1);
 }
 
+TEST_F(iPhoneSyncRunTest, ATakenPortSaysSoAndTheThreadIdles)
+{
+    const int taken = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_ANY);
+    ASSERT_EQ(bind(taken, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(taken, 1), 0);
+    thread = std::make_unique<TSynchrThread>(addProfile({itContact}, PhoneUUID), *db, false);
+    thread->Start();
+    EXPECT_TRUE(qrvltest::waitUntil([&] { return thread->StatusText() == LangText(4254); }))
+        << thread->StatusText().toStdString();
+    EXPECT_FALSE(thread->Finished());
+    EXPECT_TRUE(qrvltest::waitUntil([&] { return thread->Waiting(); }));
+    thread.reset();
+    ::close(taken);
+}
+
 TEST(iPhoneSyncSettingsTest, APortThatDoesNotReadListensOnTheDefault)
 {
     struct TCase
