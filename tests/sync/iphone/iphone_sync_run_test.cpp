@@ -410,6 +410,35 @@ TEST_F(iPhoneSyncRunTest, ATakenPortSaysSoAndTheThreadIdles)
     ::close(taken);
 }
 
+TEST_F(iPhoneSyncRunTest, AnUnmappedContactPairsByNamesAndCompanyExactly)
+{
+    struct TCase
+    {
+        const char *First, *Last, *Company;
+        bool Same;
+    };
+    // The phone's Ada Lovelace of no company against local versions.
+    const TCase cases[] = {{"Ada", "Lovelace", "", true},
+                           {"Ada", "Lovelace", "Engines Ltd", false},
+                           {"ada", "Lovelace", "", false},
+                           {"Ada", "Lovelace ", "", false},
+                           {"Ada", "", "", false}};
+    TiPSContactStore phoneStore;
+    TiPSContact *record = phoneStore.AddContact();
+    record->FirstName = QStringLiteral("Ada");
+    record->LastName = QStringLiteral("Lovelace");
+    record->Note = QStringLiteral("only on the phone");
+    TContactList list(db.get(), false, false, false);
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(std::string(c.First) + "|" + c.Last + "|" + c.Company);
+        TContact *contact = list.AddNew();
+        contact->SetFieldByID(1, QString::fromLatin1(c.First));
+        contact->SetFieldByID(2, QString::fromLatin1(c.Last));
+        contact->SetFieldByID(21, QString::fromLatin1(c.Company));
+        EXPECT_EQ(IsSameContactRecord(*record, *contact), c.Same);
+    }
+}
+
 TEST(iPhoneSyncSettingsTest, APortThatDoesNotReadListensOnTheDefault)
 {
     struct TCase
