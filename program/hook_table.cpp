@@ -564,7 +564,6 @@ const std::vector<THookNote> &WaitingHooks()
     static const std::vector<THookNote> waiting = {
         {"SyncEngineHooks().NewAndroidSyncThread", "the Android sync driver"},
         {"SyncEngineHooks().AndroidSyncRun", "the Android sync driver"},
-        {"SyncEngineHooks().iPhoneSyncRun", "the iPhone sync run"},
     };
     return waiting;
 }

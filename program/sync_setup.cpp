@@ -4,6 +4,7 @@
 #include "sync/framework/sync_hooks.h"
 #include "sync/framework/sync_registry.h"
 #include "sync/framework/sync_scheduler.h"
+#include "sync/iphone/iphone_sync.h"
 #include "sync/widgets/sync_change_list.h"
 #include "sync/widgets/sync_status_form.h"
 
@@ -64,6 +65,7 @@ void InstallSyncFramework()
     };
     framework.CreateStatusWindow = createStatusWindow;
     SyncEngineHooks().NewCloudSyncThread = NewCloudSyncThread;
+    SyncEngineHooks().iPhoneSyncRun = iPhoneSyncRun;
 
     TSyncPromptHooks &prompts = SyncPromptHooks();
     prompts.AskLogin = [](const QString &Caption, QString &Login, QString &Password, bool &Remember) {

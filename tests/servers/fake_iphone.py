@@ -5,7 +5,7 @@ speaks the command protocol from the phone's side, keeping its records in a JSON
 Usage: fake_iphone.py STORE.json PORT [PART_SIZE]
 
 STORE.json holds {"groups": [{"id": 1, "name": ...}], "contacts": [{"recordId": 1, "firstName":
-..., "lastName": ..., "groupIds": [1]}], "calendars": [{"recordId": "c1", "title": ...,
+..., "lastName": ..., "groupIds": [1], "dateModified": [y, m, d, h, min, s] (UTC)}], "calendars": [{"recordId": "c1", "title": ...,
 "default": 1}], "events": [{"recordId": "e1", "title": ..., "calendarId": "c1", "starts": [y, m,
 d, h, min], "ends": [...]}], "taskLists": [{"recordId": "L1", "title": ...}], "tasks": [{"recordId":
 "T1", "subject": ..., "listId": "L1", "parentId": ""}], "passwordGroups": [{"recordId": "G1", "title":
@@ -29,6 +29,8 @@ Switches of a connection:
   wrong-check      the check text goes out scrambled with another master password
   empty-check      the check text goes out empty (a phone without a master password)
   refuse           every operation of a to-do or password batch is refused (code 5)
+  leave-on-end     the connection is closed after the end (4/2) or abort (4/6) of a sync, as the
+                   phone app does
 Parts hold PART_SIZE contacts, events, to-dos or passwords (default 50); to-do lists and password
 groups come with the first part. Runs until standard input closes.
 """
@@ -68,6 +70,8 @@ def contact_xml(c):
             text += element(key, c[key])
     for g in c.get("groupIds", []):
         text += element("groupID", g)
+    if c.get("dateModified"):
+        text += date_parts("dateModified", c["dateModified"], ("year", "month", "day", "hour", "minute", "second"))
     return "<contact>%s</contact>" % text
 
 
@@ -268,6 +272,9 @@ class Phone:
                 kind = asks[type_]
                 reply = self.part_doc(kind, self.next_part[kind], opts)
                 self.next_part[kind] += 1
+            elif type_ == 4 and id_ in (2, 6) and "leave-on-end" in opts:
+                self.received.append(entry)
+                return False
             elif type_ in (3, 7, 10, 13):
                 if "close-mid-batch" in opts:
                     self.received.append(entry)

@@ -1,0 +1,320 @@
+#include "sync/iphone/iphone_sync.h"
+
+#include "app/core/datetime.h"
+#include "app/core/exception.h"
+#include "app/core/language.h"
+#include "app/core/progress_status.h"
+#include "app/start/settings.h"
+#include "app/utils/digests.h"
+#include "db/db_connection.h"
+#include "items/modules/contacts.h"
+#include "sync/framework/sync_thread.h"
+#include "sync/iphone/iphone_contact_copy.h"
+#include "sync/iphone/iphone_contacts.h"
+#include "sync/iphone/iphone_server.h"
+
+#include <QDate>
+
+#include <poll.h>
+
+namespace {
+
+// The kinds in the order a run asks for them: the bit, its status text and its step count.
+struct TKindStep
+{
+    TItemType Kind;
+    int Text;
+    int Steps;
+};
+const TKindStep KindSteps[] = {
+    {itContact, 1030, 4}, {itTask, 1032, 3}, {itToDo, 1033, 4}, {itPassEntry, 1036, 4}};
+
+QString failureText(const std::exception_ptr &Failure)
+{
+    try {
+        std::rethrow_exception(Failure);
+    } catch (const Exception &e) {
+        return e.message().isEmpty() ? QString::fromLatin1(typeid(e).name()) : e.message();
+    } catch (const std::exception &e) {
+        const QString text = QString::fromLocal8Bit(e.what());
+        return text.isEmpty() ? QString::fromLatin1(typeid(e).name()) : text;
+    } catch (...) {
+        return QStringLiteral("Unknown error");
+    }
+}
+
+} // namespace
+
+qint32 iPhoneSyncDeviceId(const QString &DeviceID)
+{
+    return qint32(quint32(quint64(TextHashID(DeviceID))));
+}
+
+quint16 iPhoneSyncPort(const TStringList_ &Params)
+{
+    bool ok = false;
+    const uint port = Params.Value(QStringLiteral("Port")).trimmed().toUInt(&ok);
+    return ok && port > 0 && port <= 65535 ? quint16(port) : iPSDefaultPort;
+}
+
+int iPhoneSyncDays(const TStringList_ &Params, const QString &Name, int Default)
+{
+    bool ok = false;
+    const int days = Params.Value(Name).trimmed().toInt(&ok);
+    return ok ? days : Default;
+}
+
+TiPhoneSync::TiPhoneSync(TDB &DB, TThreadParam &Param, TSynchrThread &Thread)
+    : FDB(&DB), FServer(std::make_unique<TiPhoneServer>()), FParam(&Param), FThread(&Thread)
+{
+    TiPhoneServer &server = *FServer;
+    server.OnClientConnect = [this](TiPhoneServer *) { ClientConnected(); };
+    server.OnClientDisconnect = [this](TiPhoneServer *) { ClientDisconnected(); };
+    server.OnInfoReceived = [this](TiPhoneServer *) { InfoReceived(); };
+    server.OnContactsReceived = [this](TiPhoneServer *) { ContactsReceived(); };
+    server.OnEventsReceived = [this](TiPhoneServer *) { EventsReceived(); };
+    const auto progress = [this](int Done, int Total, bool &Abort) { TransferProgress(Done, Total, Abort); };
+    server.OnContactsReceiveProgress = progress;
+    server.OnContactsSendProgress = progress;
+    server.OnEventsReceiveProgress = progress;
+    server.OnEventsSendProgress = progress;
+    server.OnWait = [this] { WaitIdle(); };
+    server.OnDescriptorsChanged = [this] { watchDescriptors(); };
+    Thread.OnMessageException = [this](TSynchrThread *) { MessageError(std::current_exception()); };
+
+    FItemTypes = Param.ItemTypes();
+    FDirection = Param.Direction();
+    FDeleteItems = Param.DeleteItems();
+    FidDevice = iPhoneSyncDeviceId(Param.Params().Value(QStringLiteral("DeviceID")));
+    server.Port = iPhoneSyncPort(Param.Params());
+    const TDateTime today = qrvl::DateToDateTime(QDate::currentDate());
+    FDateFrom = today - iPhoneSyncDays(Param.Params(), QStringLiteral("DateRangeFrom"), 9125);
+    FDateTo = today + iPhoneSyncDays(Param.Params(), QStringLiteral("DateRangeTo"), 9125);
+
+    try {
+        server.Start();
+    } catch (const Exception &e) {
+        if (!e.message().contains(QLatin1String("in use")))
+            throw;
+        FThread->SetStatusText(LangText(4254));
+        server.Log(QStringLiteral("Error: ") + LangText(4254));
+        return;
+    }
+    watchDescriptors();
+    FThread->SetHintText(QStringLiteral("IP: ") + server.LocalIPs().join(QStringLiteral(", ")) +
+                         QStringLiteral("\r\nPort: ") + QString::number(server.ListeningPort()));
+    SetStatusText(QStringLiteral("Waiting for connection..."));
+}
+
+TiPhoneSync::~TiPhoneSync()
+{
+    for (int fd : FWatched)
+        FThread->UnwatchDescriptor(fd);
+    FThread->OnMessageException = nullptr;
+    FServer.reset();
+}
+
+void TiPhoneSync::watchDescriptors()
+{
+    for (int fd : FWatched)
+        FThread->UnwatchDescriptor(fd);
+    FWatched.clear();
+    for (const TiPhoneServer::TWatch &w : FServer->Descriptors()) {
+        const int fd = w.Fd;
+        FThread->WatchDescriptor(fd, w.Events,
+                                 [this, fd](short Revents) { FServer->HandleReady(fd, Revents); });
+        FWatched.push_back(fd);
+    }
+}
+
+void TiPhoneSync::ClientConnected()
+{
+    FThread->SetStatusText(QString());
+    SetStatusText(QStringLiteral("Client connected"));
+}
+
+void TiPhoneSync::ClientDisconnected()
+{
+    if (TStatus *status = FThread->GetStatusInfo())
+        status->Max = 0;
+    FRunning = false;
+    if (FDB->Connected())
+        FDB->CloseDataBase();
+    SetStatusText(QStringLiteral("Waiting for connection..."));
+}
+
+void TiPhoneSync::InfoReceived()
+{
+    FServer->Log(QStringLiteral("InfoReceived"));
+    // An empty id is no pairing: it must not match a phone that sends none either.
+    const QString paired = FParam->Params().Value(QStringLiteral("DeviceID"));
+    if (paired.isEmpty() || paired != FServer->DeviceUUID) {
+        FServer->SendSyncAbort();
+        return;
+    }
+    FMasterPass = SecretSyncParam(FParam->Params(), QStringLiteral("MasterPass"));
+    if (!FDB->Connected())
+        FDB->OpenDataBase();
+    FRunning = true;
+    startKind(-1);
+}
+
+void TiPhoneSync::startKind(int After)
+{
+    for (int i = After + 1; i < int(std::size(KindSteps)); ++i) {
+        const TKindStep &step = KindSteps[i];
+        if (!FItemTypes.contains(step.Kind))
+            continue;
+        // Only contacts and groups are merged so far; the phone is not asked for what would be
+        // thrown away.
+        if (step.Kind != itContact)
+            continue;
+        SetStatusText(LangText(step.Text));
+        SetStatusStepCount(step.Steps);
+        StatusStep();
+        FServer->RequestContacts();
+        return;
+    }
+    endRun();
+}
+
+void TiPhoneSync::endRun()
+{
+    FRunning = false;
+    FServer->SendSyncDone();
+}
+
+bool TiPhoneSync::cancelled() const
+{
+    return StatusCancelled() || FThread->Terminated();
+}
+
+bool TiPhoneSync::sentOk() const
+{
+    return !cancelled() && FServer->Connected();
+}
+
+void TiPhoneSync::TransferProgress(int Done, int Total, bool &Abort)
+{
+    if (Total > 0)
+        SetStatusProgress(Done, Total);
+    TStatus *status = FThread->GetStatusInfo();
+    Abort = (status && status->Cancel) || FThread->Terminated();
+}
+
+void TiPhoneSync::WaitIdle()
+{
+    FThread->ProcessMessages();
+    // The statuses of the send arrive on the server's own descriptors.
+    FServer->Poll(50);
+    TStatus *status = FThread->GetStatusInfo();
+    if ((status && status->Cancel) || FThread->Terminated())
+        FServer->Waiting = false;
+}
+
+void TiPhoneSync::MessageError(const std::exception_ptr &Failure)
+{
+    FRunning = false;
+    if (!cancelled()) {
+        const QString text = failureText(Failure);
+        FThread->SetStatusText(text);
+        FServer->Log(QStringLiteral("Error: ") + text);
+    }
+    // Without a phone there is nobody to tell, and the thread must go on waiting for one.
+    if (FServer->Connected())
+        FServer->SendSyncAbort();
+    // What the failed pass left uncommitted goes now, not with the next run's first write.
+    for (int tr = 1; tr <= MaxWriteTransaction; ++tr)
+        if (FDB->Connected() && FDB->InTransaction(tr))
+            FDB->RollbackTransaction(tr);
+}
+
+bool TiPhoneSync::askUser(std::vector<TSyncItems> &Changes)
+{
+    return FThread->ShowSyncChanges(Changes, LangText(1208).replace(QLatin1String("%s"), FParam->Name()),
+                                    LangText(1204));
+}
+
+void TiPhoneSync::ContactsReceived()
+{
+    TContactList contacts(FDB, false, false, false);
+    TSyncInfoList contactMap(FDB, stiPhone);
+    std::vector<TSyncItems> changes;
+    SyncContacts(contacts, contactMap, changes);
+    if (cancelled())
+        return;
+    if (!changes.empty() && askUser(changes)) {
+        SetStatusText(LangText(1030));
+        ApplyContactDecisions(contactMap, changes);
+        contacts.Store(false);
+    }
+    StatusStep();
+    FServer->Log(QStringLiteral("AnSContactsStore"));
+    FServer->SendGroupsAndContacts(true);
+    if (!sentOk())
+        return;
+    TakeOverWaiting(contactMap);
+
+    TSyncInfoList groupMap(FDB, stiPhone);
+    SyncContactGroups(groupMap, contactMap);
+    if (cancelled())
+        return;
+    FServer->Log(QStringLiteral("ContactsStore"));
+    FServer->SendGroupsAndContacts(true);
+    if (!sentOk())
+        return;
+    TakeOverWaiting(groupMap);
+    startKind(0);
+}
+
+void TiPhoneSync::EventsReceived()
+{
+    // Never asked for yet (see startKind); an answer nobody asked for ends the run.
+    endRun();
+}
+
+void TiPhoneSync::TakeOverWaiting(TSyncInfoList &Map)
+{
+    for (int i = Map.Count() - 1; i >= 0; --i) {
+        TSyncInfo *info = Map.Get(i);
+        if (info->Hash() != 1 || !info->PRecord)
+            continue;
+        qint64 phoneId = 0;
+        qint32 hash = 0;
+        switch (Map.idDatabase()) {
+        case iPSMapContacts:
+            phoneId = static_cast<TiPSContact *>(info->PRecord)->RecordId;
+            break;
+        case iPSMapContGroups: {
+            const auto *group = static_cast<TiPSContGroup *>(info->PRecord);
+            phoneId = group->RecordId;
+            hash = qint32(quint32(quint64(TextHashID(group->Name))));
+            break;
+        }
+        default:
+            continue;
+        }
+        if (phoneId == 0) {
+            // Refused by the phone: nothing to map, the item is new again next time.
+            Map.Delete(i, false);
+            continue;
+        }
+        info->PRecord = nullptr;
+        info->SetidRecord(phoneId);
+        info->SetHash(hash);
+    }
+    Map.Store(false, false);
+}
+
+void iPhoneSyncRun(TDB &DB, TThreadParam &Param, TSynchrThread &Thread)
+{
+    OpenStatus(Param.Name(), 0, true);
+    struct TClosing
+    {
+        ~TClosing() { CloseStatus(); }
+    } closing;
+    if (DB.Connected())
+        DB.CloseDataBase();
+    TiPhoneSync sync(DB, Param, Thread);
+    Thread.RunMessageLoop();
+}

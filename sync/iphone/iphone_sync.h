@@ -1,0 +1,118 @@
+#pragma once
+
+// The run of a phone profile: TiPhoneSync owns the phone server on the profile's sync thread and,
+// each time the paired phone says hello, asks it for one kind of record after the other, merges
+// what came with the database (the passes, iphone_sync_passes*.cpp), lets the user decide the
+// conflicts in the change list, sends the changes back and keeps the phone's ids in the
+// profile's mappings. Everything here runs on the sync thread.
+//
+// A pass keeps a phone record made in this run on a waiting mapping (Hash 1, the record in
+// PRecord) until the send has given the record its phone id; a record the phone refused never
+// gets one, and its mapping is dropped so that the local item stays new rather than looking
+// deleted on the phone at the next run.
+
+#include "items/core/item_types.h"
+#include "items/core/sync_info.h"
+#include "items/core/sync_profiles.h"
+#include "sync/framework/sync_items.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class TContact;
+class TContactList;
+class TDB;
+class TSynchrThread;
+class TThreadParam;
+class TiPhoneServer;
+class TiPSContact;
+
+// The mapping lists' remote databases, one per kind of record.
+enum : qint32 {
+    iPSMapCategories = -1,
+    iPSMapEvents = -2,
+    iPSMapContGroups = -3,
+    iPSMapContacts = -4,
+    iPSMapPassGroups = -5,
+    iPSMapPasswords = -6,
+    iPSMapToDoLists = -7,
+    iPSMapToDos = -8,
+    iPSMapCalendars = -9,
+};
+
+inline constexpr quint16 iPSDefaultPort = 21113;
+// The phone's clock and ours are matched to the second, its change times not better than that.
+inline constexpr double iPSPhoneTolerance = 10.0 / 86400.0;
+
+// The device number of the mappings: the low 32 bits of the paired phone's id hash.
+qint32 iPhoneSyncDeviceId(const QString &DeviceID);
+// "Port" of the profile; a value that is not a port number gives the default.
+quint16 iPhoneSyncPort(const TStringList_ &Params);
+// A whole-days number setting, Default when it does not read.
+int iPhoneSyncDays(const TStringList_ &Params, const QString &Name, int Default);
+
+// Whether an unmapped phone contact stands for that unmapped local one: the same first name, last
+// name and company, as exact texts.
+bool IsSameContactRecord(const TiPSContact &Record, TContact &Contact);
+
+class TiPhoneSync
+{
+public:
+    // Starts the server on the profile's port. A taken port leaves the status text 4254 and a
+    // server that does not listen: the thread then idles until it is stopped.
+    TiPhoneSync(TDB &DB, TThreadParam &Param, TSynchrThread &Thread);
+    ~TiPhoneSync();
+    TiPhoneSync(const TiPhoneSync &) = delete;
+    TiPhoneSync &operator=(const TiPhoneSync &) = delete;
+
+    TiPhoneServer &Server() { return *FServer; }
+
+    void ClientConnected();
+    void ClientDisconnected();
+    void InfoReceived();
+    void ContactsReceived();
+    void EventsReceived();
+    void TransferProgress(int Done, int Total, bool &Abort);
+    void WaitIdle();
+    // A failure while a message or the socket was handled: the status text says it, and a phone
+    // still connected is told to abort. The thread goes on waiting for the next connection.
+    void MessageError(const std::exception_ptr &Failure);
+
+    // The passes, each in one write transaction of the thread's connection.
+    void SyncContacts(TContactList &Contacts, TSyncInfoList &Map, std::vector<TSyncItems> &Changes);
+    void SyncContactGroups(TSyncInfoList &Map, TSyncInfoList &ContactMap);
+
+    // Gives the waiting mappings of the list their phone ids after a send and stores the list;
+    // mappings whose record the phone refused are dropped.
+    void TakeOverWaiting(TSyncInfoList &Map);
+
+private:
+    // The next kind after Done among the profile's (none: the run ends).
+    void startKind(int After);
+    void endRun();
+    bool cancelled() const;
+    // The send went well and the phone is still there.
+    bool sentOk() const;
+    bool askUser(std::vector<TSyncItems> &Changes);
+    void watchDescriptors();
+
+    TDB *FDB;
+    TItemTypes FItemTypes;
+    qint32 FidDevice = 0;
+    TSyncDirection FDirection = sd2Way;
+    bool FDeleteItems = false;
+    QString FMasterPass;
+    std::unique_ptr<TiPhoneServer> FServer;
+    TThreadParam *FParam;
+    TSynchrThread *FThread;
+    TDateTime FDateFrom = 0;
+    TDateTime FDateTo = 0;
+    std::vector<int> FWatched;
+    bool FRunning = false;
+};
+
+// The profile's run on its thread; returns when the thread is stopped.
+void iPhoneSyncRun(TDB &DB, TThreadParam &Param, TSynchrThread &Thread);
