@@ -648,7 +648,7 @@ void TiPhoneServer::SendCalendarsAndEvents(bool First)
 
 namespace {
 
-qint32 integerRecordId(const TStatus &Status)
+qint32 integerRecordId(const TRecordStatus &Status)
 {
     bool ok = false;
     const qint32 id = Status.RecordId.trimmed().toInt(&ok);
@@ -659,7 +659,7 @@ qint32 integerRecordId(const TStatus &Status)
 
 void TiPhoneServer::HandleContactStatus(const TXMLNode *Node)
 {
-    TStatus status;
+    TRecordStatus status;
     if (!readStatus(Node, status))
         return;
     const auto pending = m_pendingContactOps.find(status.OpNum);
@@ -708,7 +708,7 @@ void TiPhoneServer::HandleContactStatus(const TXMLNode *Node)
 
 void TiPhoneServer::HandleEventStatus(const TXMLNode *Node)
 {
-    TStatus status;
+    TRecordStatus status;
     if (!readStatus(Node, status))
         return;
     const auto pending = m_pendingEventOps.find(status.OpNum);

@@ -261,7 +261,7 @@ namespace {
 // One status against the pending operation it answers, for records whose phone id is text. Remove
 // frees a record whose deletion the phone confirmed.
 template <class Ops, class Record, class Remove>
-void applyStatus(TiPhoneServer &Server, Ops &Pending, typename Ops::iterator Op, const TStatus &Status,
+void applyStatus(TiPhoneServer &Server, Ops &Pending, typename Ops::iterator Op, const TRecordStatus &Status,
                  Record *R, Remove remove, const std::function<bool(const void *)> &again)
 {
     const auto fail = [&](qint32 Code, const QString &Description) {
@@ -296,7 +296,7 @@ void applyStatus(TiPhoneServer &Server, Ops &Pending, typename Ops::iterator Op,
 
 void TiPhoneServerExt::HandleTaskStatus(const TXMLNode *Node)
 {
-    TStatus status;
+    TRecordStatus status;
     if (!readStatus(Node, status))
         return;
     const auto pending = m_pendingTaskOps.find(status.OpNum);
@@ -323,7 +323,7 @@ void TiPhoneServerExt::HandleTaskStatus(const TXMLNode *Node)
 
 void TiPhoneServerExt::HandlePasswordStatus(const TXMLNode *Node)
 {
-    TStatus status;
+    TRecordStatus status;
     if (!readStatus(Node, status))
         return;
     const auto pending = m_pendingPasswordOps.find(status.OpNum);

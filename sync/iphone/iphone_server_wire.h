@@ -85,7 +85,7 @@ int batchPhase(bool First, int RecordCount, Get get, HasId hasId, AddOp addOp, D
     return count;
 }
 
-struct TStatus
+struct TRecordStatus
 {
     qint64 OpNum = 0;
     qint32 Code = -1;
@@ -95,7 +95,7 @@ struct TStatus
 };
 
 // False for a node that is no status.
-inline bool readStatus(const TXMLNode *Node, TStatus &Status)
+inline bool readStatus(const TXMLNode *Node, TRecordStatus &Status)
 {
     if (Node->GetName() != QLatin1String("status"))
         return false;
