@@ -776,7 +776,9 @@ class Journey:
         left = []
 
         def emptied():
-            left[:] = self.status_rows(window)
+            # The phone paired earlier has a profile of its own, which waits for the phone in the
+            # list all the while.
+            left[:] = [row for row in self.status_rows(window) if row[1:2] != ["Waiting for connection..."]]
             return not left
         try:
             a.wait("", emptied, WINDOW)
