@@ -10,7 +10,8 @@ listening socket on it is held by that process or one of its descendants.
     owns(pid, port)                      the listeners on port are pid's (or its descendants')
     wait_for_own_ports(process, ports, seconds)
                                          True once the process listens on every port; False when
-                                         it ends first or the time runs out
+                                         another process listens on one, when it ends first or
+                                         when the time runs out
 
 For tests of the retries: with QRVL_PEER_FORCED_PORT=N in the environment, the first free_ports of
 the process starts with N, free or not.
@@ -116,11 +117,22 @@ def socket_inodes(pids):
     return inodes
 
 
-def owns(pid, port):
+OWN, FREE, TAKEN = "own", "free", "taken"
+
+
+def port_state(pid, port):
+    """OWN when pid's tree holds every listener on port, FREE with none, TAKEN when another
+    process listens there (alone, or beside ours)."""
     # The tables first: a listener seen there was already in its owner's descriptors when the tree
     # is read after them.
     listeners = listening_inodes(port)
-    return bool(listeners) and listeners <= socket_inodes(process_tree(pid))
+    if not listeners:
+        return FREE
+    return OWN if listeners <= socket_inodes(process_tree(pid)) else TAKEN
+
+
+def owns(pid, port):
+    return port_state(pid, port) == OWN
 
 
 def _exit_waiter(pid):
@@ -145,13 +157,18 @@ def _alive(pid, waiter, process):
 def wait_for_own_ports(process, ports, seconds, pid=None):
     """Waits until the process (a subprocess.Popen, or pid) listens on every port itself.
 
-    False as soon as it ends (a server that could not bind a port leaves), or when seconds pass."""
+    False as soon as another process listens on one of them (ours can then never have it: some
+    servers keep trying to bind instead of leaving), as soon as it ends (most servers that could
+    not bind a port leave), or when seconds pass."""
     pid = process.pid if process is not None else pid
     waiter = _exit_waiter(pid)
     deadline = time.monotonic() + seconds
     try:
         while _alive(pid, waiter, process):
-            if all(owns(pid, port) for port in ports):
+            states = [port_state(pid, port) for port in ports]
+            if TAKEN in states:
+                return False
+            if all(state == OWN for state in states):
                 return True
             left = deadline - time.monotonic()
             if left <= 0:

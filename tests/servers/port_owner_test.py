@@ -9,6 +9,7 @@ import socket
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -96,16 +97,26 @@ class OwnsTest(unittest.TestCase):
         self.assertFalse(port_owner.owns(sharer.pid, shared))
         self.assertTrue(port_owner.owns(os.getpid(), shared))
 
-    def test_server_that_cannot_bind_ends_the_wait_at_once(self):
+    def test_server_that_ends_ends_the_wait(self):
+        port = port_owner.free_ports(1)[0]
+        leaver = subprocess.Popen([sys.executable, "-c", "pass"])
+        self.addCleanup(leaver.wait, 30)
+        started = time.monotonic()
+        self.assertFalse(port_owner.wait_for_own_ports(leaver, [port], 120))
+        self.assertLess(time.monotonic() - started, 60)
+        self.assertIsNotNone(leaver.poll())
+
+    def test_port_another_process_listens_on_ends_the_wait_though_the_server_stays(self):
         taken, port = start_listener()
         self.addCleanup(end, taken)
-        loser = subprocess.Popen([sys.executable, "-c", LISTENER, str(port), "listen"], stdin=subprocess.PIPE,
-                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, text=True)
-        self.addCleanup(loser.stdin.close)
-        self.addCleanup(loser.wait, 30)
-        # Though another process answers on the port the whole time.
-        self.assertFalse(port_owner.wait_for_own_ports(loser, [port], 120))
-        self.assertIsNotNone(loser.poll())
+        # A server that keeps trying to bind instead of leaving.
+        stayer = subprocess.Popen([sys.executable, "-c", "import sys; sys.stdin.read()"], stdin=subprocess.PIPE)
+        self.addCleanup(stayer.wait, 30)
+        self.addCleanup(stayer.stdin.close)
+        started = time.monotonic()
+        self.assertFalse(port_owner.wait_for_own_ports(stayer, [port], 120))
+        self.assertLess(time.monotonic() - started, 60)
+        self.assertIsNone(stayer.poll())
 
     def test_free_ports_are_different(self):
         ports = port_owner.free_ports(6)
