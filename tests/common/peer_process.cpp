@@ -1,7 +1,6 @@
 #include "tests/common/peer_process.h"
 
 #include <QDeadlineTimer>
-#include <QFileInfo>
 #include <QJsonDocument>
 
 #include <arpa/inet.h>
@@ -58,12 +57,6 @@ bool TPeerProcess::Command(const QByteArray &Command, const QByteArray &Answer, 
             return false;
     }
     return false;
-}
-
-QString SystemPython()
-{
-    return QFileInfo::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
-                                                                 : QStringLiteral("python3");
 }
 
 TClosedPort::TClosedPort()

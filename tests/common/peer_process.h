@@ -3,6 +3,8 @@
 // A peer program (a script of tests/servers) that the test starts and stops: it prints one JSON
 // line with its ports and facts, then runs until its standard input closes.
 
+#include "tests/common/system_python.h"
+
 #include <QJsonObject>
 #include <QProcess>
 #include <QStringList>
@@ -29,10 +31,6 @@ private:
     QProcess m_process;
     QJsonObject m_facts;
 };
-
-// The Debian system interpreter, which has the packaged peer modules (aiosmtpd), even when
-// another python3 comes first on the PATH.
-QString SystemPython();
 
 // A port on 127.0.0.1 that refuses every connection for as long as the object lives: it is bound
 // but never listens, so no other program can take it meanwhile.

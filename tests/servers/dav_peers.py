@@ -104,6 +104,7 @@ import urllib.parse
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from http_peer_base import PeerHandler  # noqa: E402
+from port_owner import free_ports, wait_for_own_ports  # noqa: E402
 
 LOG = []
 LOG_LOCK = threading.Lock()
@@ -477,12 +478,6 @@ def stop(process):
         process.wait()
 
 
-def free_port():
-    with socket.socket() as s:
-        s.bind(("127.0.0.1", 0))
-        return s.getsockname()[1]
-
-
 MODULES = ["mpm_event", "authz_core", "authn_core", "authn_file", "authz_user", "auth_basic", "auth_digest",
            "dav", "dav_fs", "alias", "mime"]
 
@@ -543,17 +538,6 @@ def make_digest_user(path, user, password):
     _, status = os.waitpid(pid, 0)
     if status != 0 or not os.path.exists(path):
         sys.exit("htdigest failed: " + output.decode(errors="replace"))
-
-
-def wait_for_port(process, port, seconds):
-    deadline = time.time() + seconds
-    while time.time() < deadline and process.poll() is None:
-        try:
-            socket.create_connection(("127.0.0.1", port), timeout=1).close()
-            return True
-        except OSError:
-            time.sleep(0.05)
-    return False
 
 
 # Radicale with the given configuration file, without a sync to disk after every change: the
@@ -652,8 +636,9 @@ def start_caldav(work, user, password, uid_index=False, names=("radicale", "xand
         f.write("%s:%s\n" % (user, bcrypt.hashpw(password.encode(), bcrypt.gensalt(rounds=4)).decode()))
     processes, facts = [], {}
     for name in names:
+        # A port another test's server took meanwhile makes ours leave at once: then another one.
         for attempt in range(5):
-            port = free_port()
+            port = free_ports(1)[0]
             if name == "radicale":
                 conf = os.path.join(work, "radicale.conf")
                 with open(conf, "w") as f:
@@ -671,7 +656,7 @@ def start_caldav(work, user, password, uid_index=False, names=("radicale", "xand
             # requests and the server then stops in the middle of one.
             with open(os.path.join(work, name + ".log"), "ab") as log:
                 process = subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=log, stderr=log)
-            if wait_for_port(process, port, 30):
+            if wait_for_own_ports(process, [port], 30):
                 processes.append(process)
                 facts[name] = port
                 if name == "radicale":
@@ -718,13 +703,14 @@ def prepare_apache_work(work, user, password, folders, cert):
 def start_apache(work, make_config, cert, key):
     """Apache on a free port (and a free TLS port with a certificate): (process, facts)."""
     for attempt in range(5):
-        port = free_port()
-        tls = {"port": free_port(), "cert": cert, "key": key} if cert else None
+        ports = free_ports(2 if cert else 1)
+        port = ports[0]
+        tls = {"port": ports[1], "cert": cert, "key": key} if cert else None
         conf = os.path.join(work, "apache.conf")
         with open(conf, "w") as f:
             f.write(make_config(work, port, tls))
         apache = subprocess.Popen(["/usr/sbin/apache2", "-f", conf, "-DFOREGROUND"], stdin=subprocess.DEVNULL)
-        if wait_for_port(apache, port, 30):
+        if wait_for_own_ports(apache, ports, 30):
             facts = {"apache": port}
             if tls:
                 facts["https"] = tls["port"]

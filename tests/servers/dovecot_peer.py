@@ -19,13 +19,14 @@ import http.server
 import json
 import os
 import shutil
-import socket
 import subprocess
 import sys
 import tempfile
 import threading
-import time
 import urllib.parse
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from port_owner import free_ports, wait_for_own_ports  # noqa: E402
 
 CONFIG = """base_dir = {d}/run
 state_dir = {d}/state
@@ -96,26 +97,6 @@ service pop3-login {{
 """
 
 
-def free_ports(count):
-    sockets = []
-    for _ in range(count):
-        s = socket.socket()
-        s.bind(("127.0.0.1", 0))
-        sockets.append(s)
-    ports = [s.getsockname()[1] for s in sockets]
-    for s in sockets:
-        s.close()
-    return ports
-
-
-def accepting(port):
-    try:
-        socket.create_connection(("127.0.0.1", port), timeout=1).close()
-        return True
-    except OSError:
-        return False
-
-
 OAUTH2_PASSDB = """passdb {{
   driver = oauth2
   mechanisms = xoauth2
@@ -148,7 +129,7 @@ def introspection(token):
 
 def start(folder, cert, key, mechanisms, oauth2_passdb):
     # The ports are free when chosen, but another program may take one before dovecot binds it:
-    # then dovecot ends at once and a new set is tried.
+    # then dovecot ends at once (while the other program answers on that port) and a new set is tried.
     for _ in range(8):
         names = ["imap", "imaps", "pop3", "pop3s"]
         ports = dict(zip(names, free_ports(len(names))))
@@ -157,11 +138,8 @@ def start(folder, cert, key, mechanisms, oauth2_passdb):
         process = subprocess.Popen(["dovecot", "-F", "-c", os.path.join(folder, "dovecot.conf")],
                                    stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                    stderr=subprocess.PIPE)
-        deadline = time.time() + 60
-        while time.time() < deadline and process.poll() is None:
-            if all(accepting(p) for p in ports.values()):
-                return process, ports
-            time.sleep(0.05)
+        if wait_for_own_ports(process, ports.values(), 60):
+            return process, ports
         if process.poll() is None:
             process.terminate()
             process.wait()
@@ -183,11 +161,10 @@ def restart(folder, ports):
     connections."""
     process = subprocess.Popen(["dovecot", "-F", "-c", os.path.join(folder, "dovecot.conf")],
                                stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-    deadline = time.time() + 60
-    while time.time() < deadline and process.poll() is None:
-        if all(accepting(p) for p in ports.values()):
-            return process
-        time.sleep(0.05)
+    if wait_for_own_ports(process, ports.values(), 60):
+        return process
+    if process.poll() is None:
+        stop(process)
     raise SystemExit("dovecot did not start again")
 
 

@@ -7,16 +7,13 @@
 #include "db/engine/ib_transaction.h"
 #include "db/engine/ib_xsqlda.h"
 #include "engine_test_support.h"
+#include "tests/common/own_ports.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
-#include <QTcpServer>
-#include <QTcpSocket>
-#include <QThread>
 
 using namespace enginetest;
 
@@ -40,20 +37,6 @@ public:
                         m_root + '/' + entry);
         QFile::copy(systemSecurityDatabase, m_root + "/security3.fdb");
         QFile::setPermissions(m_root + "/security3.fdb", QFile::ReadOwner | QFile::WriteOwner);
-        QTcpServer probe;
-        probe.listen(QHostAddress::LocalHost, 0);
-        m_port = probe.serverPort();
-        probe.close();
-        QFile conf(m_root + "/firebird.conf");
-        conf.open(QIODevice::WriteOnly);
-        conf.write(
-            QStringLiteral("RemoteServicePort = %1\nRemoteBindAddress = 127.0.0.1\nSecurityDatabase = %2\n"
-                           "IpcName = qrvltest%1\n")
-                .arg(m_port)
-                .arg(m_root + "/security3.fdb")
-                .toUtf8());
-        conf.close();
-
         QProcess isql;
         isql.setProcessEnvironment(Environment());
         isql.start("isql-fb", {"-q", "-user", "SYSDBA", m_root + "/security3.fdb"});
@@ -64,16 +47,25 @@ public:
         if (!isql.waitForFinished(30000) || isql.exitCode() != 0)
             return false;
 
-        m_server.setProcessEnvironment(Environment());
-        m_server.start(serverBinary, {});
-        QElapsedTimer clock;
-        clock.start();
-        while (clock.elapsed() < 15000) {
-            QTcpSocket socket;
-            socket.connectToHost(QHostAddress::LocalHost, m_port);
-            if (socket.waitForConnected(200))
+        // Another test's server may take the chosen port before ours binds it: ours then never
+        // listens, and a connection would reach the other one. So other ports are tried.
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            m_port = qrvltest::freeLoopbackPort();
+            QFile conf(m_root + "/firebird.conf");
+            conf.open(QIODevice::WriteOnly);
+            conf.write(QStringLiteral(
+                           "RemoteServicePort = %1\nRemoteBindAddress = 127.0.0.1\nSecurityDatabase = %2\n"
+                           "IpcName = qrvltest%1\n")
+                           .arg(m_port)
+                           .arg(m_root + "/security3.fdb")
+                           .toUtf8());
+            conf.close();
+            m_server.setProcessEnvironment(Environment());
+            m_server.start(serverBinary, {});
+            if (m_server.waitForStarted(10000) &&
+                qrvltest::waitForOwnPorts(m_server.processId(), {m_port}, 15000))
                 return true;
-            QThread::msleep(50);
+            Kill();
         }
         return false;
     }

@@ -1,29 +1,35 @@
 #include "tests/db/schema/firebird_server.h"
 
-#include <QDeadlineTimer>
+#include "tests/common/own_ports.h"
+
 #include <QFile>
-#include <QHostAddress>
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QTcpServer>
-#include <QTcpSocket>
 
 namespace schematest {
 
-FirebirdServer::FirebirdServer()
+FirebirdServer::FirebirdServer(int FirstPort)
 {
-    {
-        QTcpServer probe;
-        if (!probe.listen(QHostAddress::LocalHost, 0)) {
+    // Another test's server may take the chosen port before ours binds it: ours then never listens
+    // (it keeps trying), and a connection would reach the other one. So other ports are tried.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        m_port = attempt == 0 && FirstPort != 0 ? FirstPort : qrvltest::freeLoopbackPort();
+        if (m_port == 0) {
             m_error = QStringLiteral("no free port");
             return;
         }
-        m_port = probe.serverPort();
+        if (start())
+            return;
+        stop();
     }
+}
+
+bool FirebirdServer::start()
+{
     m_root = std::make_unique<FirebirdRoot>(m_port);
     if (!m_root->isValid()) {
         m_error = QStringLiteral("no server root");
-        return;
+        return false;
     }
     m_process = std::make_unique<QProcess>();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -34,25 +40,17 @@ FirebirdServer::FirebirdServer()
     m_process->start(QStringLiteral("/usr/sbin/firebird"), {});
     if (!m_process->waitForStarted(10000)) {
         m_error = QStringLiteral("server did not start");
-        return;
+        return false;
     }
-    // The process is up before its port is open.
-    const QDeadlineTimer deadline(20000);
-    for (;;) {
-        QTcpSocket socket;
-        socket.connectToHost(QHostAddress::LocalHost, quint16(m_port));
-        if (socket.waitForConnected(500))
-            break;
-        if (deadline.hasExpired() || m_process->state() != QProcess::Running) {
-            m_error =
-                QStringLiteral("server does not listen: ") + QString::fromLocal8Bit(m_process->readAll());
-            return;
-        }
-        m_process->waitForFinished(100); // returns early only when the server ended
+    if (!qrvltest::waitForOwnPorts(m_process->processId(), {quint16(m_port)}, 20000)) {
+        m_error = QStringLiteral("server does not listen: ") + QString::fromLocal8Bit(m_process->readAll());
+        return false;
     }
+    m_error.clear();
+    return true;
 }
 
-FirebirdServer::~FirebirdServer()
+void FirebirdServer::stop()
 {
     if (m_process && m_process->state() != QProcess::NotRunning) {
         m_process->terminate();
@@ -60,6 +58,11 @@ FirebirdServer::~FirebirdServer()
             m_process->kill();
         m_process->waitForFinished(10000);
     }
+}
+
+FirebirdServer::~FirebirdServer()
+{
+    stop();
 }
 
 QString FirebirdServer::serverName() const

@@ -17,8 +17,9 @@ namespace schematest {
 class FirebirdServer
 {
 public:
-    // Starts the server and waits until it accepts connections; error() says why when it does not.
-    FirebirdServer();
+    // Starts the server and waits until it listens on its port itself, trying FirstPort first when
+    // given (taken or not); error() says why when it does not.
+    explicit FirebirdServer(int FirstPort = 0);
     // Stops the server.
     ~FirebirdServer();
     FirebirdServer(const FirebirdServer &) = delete;
@@ -37,6 +38,9 @@ public:
     QString copyDatabase(const QString &Source, const QString &Name) const;
 
 private:
+    bool start();
+    void stop();
+
     int m_port = 0;
     std::unique_ptr<FirebirdRoot> m_root;
     std::unique_ptr<QProcess> m_process;
