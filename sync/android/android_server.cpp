@@ -3,6 +3,7 @@
 #include "app/core/xml_document.h"
 #include "platform/local_addresses.h"
 #include "platform/server_socket.h"
+#include "sync/android/android_announce.h"
 #include "sync/android/android_xml_reader.h"
 
 #include <QDateTime>
@@ -149,7 +150,6 @@ void TAndroidServer::clearIdentity()
 
 void TAndroidServer::Start(const QString &DeviceId)
 {
-    Q_UNUSED(DeviceId); // for the announcement, which comes with its own thread
     if (Active())
         return;
     m_socket->SetBindAddress(BindAddress);
@@ -164,12 +164,16 @@ void TAndroidServer::Start(const QString &DeviceId)
     for (const QString &ip : LocalIPs())
         addresses += QStringLiteral("\r\n  ") + ip;
     Log(addresses);
+    m_announcer = std::make_unique<TASAnnounceThread>(
+        m_localIPs, ListeningPort(), DeviceId, TASAnnounceThread::TOptions{BindAddress, AnnouncePeriod});
     if (OnDescriptorsChanged)
         OnDescriptorsChanged();
 }
 
 void TAndroidServer::Stop()
 {
+    // Its destructor waits for its thread, which notices at once.
+    m_announcer.reset();
     if (!Active())
         return;
     if (IsClientConnected()) {

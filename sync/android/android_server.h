@@ -27,11 +27,13 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
 #include <vector>
 
+class TASAnnounceThread;
 class TXMLNode;
 
 // One "status" of a reply to a desktop list.
@@ -95,8 +97,10 @@ public:
 
     // Set before Start.
     quint16 Port = 21114;
-    // The IPv4 address to listen on; empty: every interface.
+    // The IPv4 address to listen on; empty: every interface. Only that one is announced then.
     QString BindAddress;
+    // How often the app's multicast group hears where the server listens.
+    std::chrono::milliseconds AnnouncePeriod{3000};
     qint64 MaxMessageBytes = qint64(256) * 1024 * 1024;
     // Milliseconds of a monotonic clock for the time-outs; the tests turn their own.
     std::function<qint64()> Clock;
@@ -145,9 +149,11 @@ public:
     TAnSOutgoingList ContactOps;
     TAnSOutgoingList EventOps;
 
-    // Listens on Port (nothing when listening already); a taken port raises EServerSocketError
-    // saying "address in use". DeviceId is the paired device's id, for the announcement.
+    // Listens on Port (nothing when listening already) and announces it on its own thread; a taken
+    // port raises EServerSocketError saying "address in use". DeviceId is the paired device's id,
+    // announced with it; empty when not paired.
     virtual void Start(const QString &DeviceId = QString());
+    // Ends the announcement too, also when not listening.
     void Stop();
     bool Active() const;
     bool IsClientConnected() const;
@@ -181,6 +187,8 @@ public:
     void CheckTimeouts();
     // Clock time of the last read from the app.
     qint64 LastReceived() const { return m_lastReceived; }
+    // The running announcer; null when stopped.
+    const TASAnnounceThread *Announcer() const { return m_announcer.get(); }
 
     // Logs the text when LogAllText, dispatches it and logs "XML Parsing error" when that fails.
     // Errors of the dispatcher pass through.
@@ -208,6 +216,7 @@ private:
     void armTimer();
 
     std::unique_ptr<TServerSocket> m_socket;
+    std::unique_ptr<TASAnnounceThread> m_announcer;
     TPolledSocket m_poller;
     QByteArray m_buffer;
     // Where the next search for "</command>" begins.

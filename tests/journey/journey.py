@@ -629,6 +629,39 @@ class Journey:
         self.expect(name == "Zo\u00eb's phone", "the profile name is %r, not the phone's" % name)
         self.press(wizard, "push button", "Finish")
         a.wait_gone(wizard, "the sync wizard", WINDOW)
+        self.told_setup_finished(store, phone, "the phone")
+
+    def android_pairing(self):
+        a = self.a
+        self.step("File > Sync > Add account > Android...: the pairing page names the computer and its addresses "
+                  "with the port, the test app's hello asks for the device, Yes goes on and Finish tells the app")
+        self.menu("File", "Sync", "Add account", "Android...")
+        wizard = self.window("dialog", "Sync wizard")
+        self.press(wizard, "push button", "Next >")
+        self.wizard_page(wizard, "Connect your phone")
+        computer = a.text_of(self.control(wizard, "text", "Computer name:"))
+        self.expect(computer != "", "the pairing page names no computer")
+        shown = a.text_of(self.control(wizard, "text", "Addresses:"))
+        ports = set(re.findall(r":(\d+)", shown))
+        self.expect(len(ports) == 1, "the pairing page offers the addresses %r" % shown)
+        port = int(ports.pop())
+        self.expect(port >= 21114, "the pairing page offers port %d" % port)
+        self.shot("sync-wizard-android-addresses")
+        store, app = self.s.start_phone(port, "fake_android.py", '{"contacts": [], "groups": []}')
+        app("connect", "connected")
+        box = a.wait("the device question", self.alert, SERVER)
+        question = a.said(box)
+        self.shot("sync-wizard-android-question")
+        self.expect("Zo\u00eb Mobile Pixel\u00e9 9" in question, "the device question says %r" % question)
+        self.press(box, "push button", "Yes")
+        a.wait_gone(box, "the device question", WINDOW)
+        self.wizard_page(wizard, "Name and schedule")
+        self.press(wizard, "push button", "Finish")
+        a.wait_gone(wizard, "the sync wizard", WINDOW)
+        self.told_setup_finished(store, app, "the app")
+
+    def told_setup_finished(self, store, phone, who):
+        """Waits until the test phone of store has received the end of the set-up (4/4)."""
 
         def told():
             phone("dump", "dumped")
@@ -636,7 +669,7 @@ class Journey:
                 received = ["%d/%d" % (e["type"], e["id"]) for e in json.load(f)["received"]]
             return received if "4/4" in received else None
 
-        a.wait("the phone told that the set-up is finished", told, SERVER)
+        self.a.wait(who + " told that the set-up is finished", told, SERVER)
 
     def sync_status(self):
         a = self.a
@@ -3258,6 +3291,7 @@ def main():
             journey.passwords()
             journey.sync_wizard()
             journey.iphone_pairing()
+            journey.android_pairing()
             journey.sync_status()
             journey.cloud_sign_in()
             journey.options_window()

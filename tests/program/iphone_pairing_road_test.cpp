@@ -4,17 +4,17 @@
 // the device may sync, and the answer reaches the phone: Yes goes on to the profile and Finish
 // tells the phone the set-up is done, No tells it the sync is off.
 
-#include "tests/common/peer_process.h"
 #include "tests/common/screenshot.h"
 #include "tests/common/test_support.h"
 #include "tests/common/wait_until.h"
 #include "tests/ui/common/modal_helper.h"
-#include "tests/ui/main/main_form_fixture.h"
+#include "tests/program/phone_pairing_fixture.h"
 
 #include "items/core/sync_profiles.h"
 #include "options/setup/sync_wizard_dialog.h"
 #include "options/setup/sync_wizard_hooks.h"
 #include "platform/server_socket.h"
+#include "program/android_pairing_server.h"
 #include "program/iphone_pairing_server.h"
 #include "program/sync_wizard_setup.h"
 #include "ui/main/main_command_hooks.h"
@@ -37,41 +37,13 @@ const QString DeviceQuestion =
     QStringLiteral("The device \"Zoë's phone\" wants to sync with this computer. Do you allow it?");
 
 // The test phone on the wizard's port, with an empty store.
-class TTestPhone
+class TTestiPhone : public TTestPhone
 {
 public:
-    TTestPhone(const QString &Folder, quint16 Port) : m_store(Folder + QStringLiteral("/phone.json"))
+    TTestiPhone(const QString &Folder, quint16 Port)
+        : TTestPhone(QStringLiteral("fake_iphone.py"), Folder, Port, QByteArrayLiteral("{}"))
     {
-        QFile file(m_store);
-        if (file.open(QIODevice::WriteOnly))
-            file.write("{}");
-        file.close();
-        m_peer = std::make_unique<TPeerProcess>(
-            SystemPython(),
-            QStringList{qrvltest::sourceDir() + QStringLiteral("/tests/servers/fake_iphone.py"), m_store,
-                        QString::number(Port)});
     }
-    bool Started() const { return m_peer->Started(); }
-    QString Errors() { return m_peer->Errors(); }
-    bool Connect() { return m_peer->Command("connect", "connected", 20000); }
-    // "type/id" of every document the phone has received.
-    QStringList Received()
-    {
-        QStringList commands;
-        if (!m_peer->Command("dump", "dumped", 20000))
-            return {QStringLiteral("no dump")};
-        QFile file(m_store);
-        if (!file.open(QIODevice::ReadOnly))
-            return {QStringLiteral("no store")};
-        for (const QJsonValue &entry :
-             QJsonDocument::fromJson(file.readAll()).object().value("received").toArray())
-            commands << QStringLiteral("%1/%2").arg(entry["type"].toInt()).arg(entry["id"].toInt());
-        return commands;
-    }
-
-private:
-    QString m_store;
-    std::unique_ptr<TPeerProcess> m_peer;
 };
 
 quint16 pairingPort(const TSyncWizardDialog *Wizard)
@@ -81,51 +53,15 @@ quint16 pairingPort(const TSyncWizardDialog *Wizard)
     return match.hasMatch() ? quint16(match.captured(1).toUInt()) : 0;
 }
 
-class iPhonePairingRoadTest : public MainFormTest
+class iPhonePairingRoadTest : public TPhonePairingRoadTest
 {
-protected:
-    void SetUp() override
-    {
-        MainFormTest::SetUp();
-        InstallSyncWizardServices();
-        form->show();
-        ASSERT_TRUE(form->DBOpen(file, true, 0));
-    }
-    void TearDown() override
-    {
-        MainFormTest::TearDown();
-        SyncWizardHooks() = {};
-        MainCommandHooks() = {};
-    }
-    // File > Sync > Add account... > the entry of Kind, as the menu offers it.
-    void addAccountFromFileMenu(int Kind)
-    {
-        auto *sync = form->findChild<QMenu *>(QStringLiteral("FileSyncMI"));
-        auto *add = form->findChild<QMenu *>(QStringLiteral("FileSyncAddMI"));
-        ASSERT_NE(sync, nullptr);
-        ASSERT_NE(add, nullptr);
-        emit sync->aboutToShow();
-        for (QAction *item : add->actions())
-            if (item->property("groupIndex").toInt() == Kind) {
-                ASSERT_TRUE(item->isEnabled()) << item->text().toStdString();
-                item->trigger();
-                return;
-            }
-        FAIL() << "no entry for kind " << Kind;
-    }
-    std::unique_ptr<TThreadParamList> profiles()
-    {
-        auto list = std::make_unique<TThreadParamList>(&form->Database());
-        list->LoadAll();
-        return list;
-    }
 };
 
 } // namespace
 
 TEST_F(iPhonePairingRoadTest, PhonePairsFromFileSyncAddAccount)
 {
-    std::unique_ptr<TTestPhone> phone;
+    std::unique_ptr<TTestiPhone> phone;
     QString asked;
     quint16 port = 0;
     bool wizardShown = false;
@@ -140,7 +76,7 @@ TEST_F(iPhonePairingRoadTest, PhonePairsFromFileSyncAddAccount)
             EXPECT_FALSE(wizard->NextBtn->isEnabled()) << "no phone has asked yet";
             qrvltest::saveScreenshot(wizard, QStringLiteral("iphone_pairing_page"));
 
-            phone = std::make_unique<TTestPhone>(dir.path(), port);
+            phone = std::make_unique<TTestiPhone>(dir.path(), port);
             ASSERT_TRUE(phone->Started()) << phone->Errors().toStdString();
             qrvltest::onNextModal<QMessageBox>([&](QMessageBox *box) {
                 asked = box->text();
@@ -155,18 +91,13 @@ TEST_F(iPhonePairingRoadTest, PhonePairsFromFileSyncAddAccount)
             ASSERT_TRUE(wizard->SyncNowCB->isChecked());
             QTest::mouseClick(wizard->NextBtn, Qt::LeftButton);
         }();
-        if (wizard->isVisible()) {
-            ADD_FAILURE() << "the wizard is still open on page " << wizard->ActivePage();
-            wizard->reject();
-        }
+        closeIfOpen(wizard, wizard->ActivePage());
     });
     addAccountFromFileMenu(stiPhone);
     ASSERT_TRUE(wizardShown);
     ASSERT_TRUE(phone);
     // The wizard's server has gone with the wizard, saying the end of the sync as it went.
-    QStringList received;
-    EXPECT_TRUE(qrvltest::waitUntil([&] { return (received = phone->Received()).contains("4/2"); }))
-        << received.join(u' ').toStdString();
+    const QStringList received = phone->WaitReceived("4/2");
     EXPECT_EQ(received, (QStringList{"4/4", "4/2"}));
     auto list = profiles();
     ASSERT_EQ(list->Count(), 1);
@@ -186,7 +117,7 @@ TEST_F(iPhonePairingRoadTest, NoToTheDeviceTellsThePhone)
     ASSERT_EQ(wizard.ActivePage(), 2);
     const quint16 port = pairingPort(&wizard);
     ASSERT_GE(port, 21108);
-    TTestPhone phone(dir.path(), port);
+    TTestiPhone phone(dir.path(), port);
     ASSERT_TRUE(phone.Started()) << phone.Errors().toStdString();
     bool asked = false;
     qrvltest::onNextModal<QMessageBox>([&](QMessageBox *box) {
@@ -194,16 +125,15 @@ TEST_F(iPhonePairingRoadTest, NoToTheDeviceTellsThePhone)
         box->button(QMessageBox::No)->click();
     });
     ASSERT_TRUE(phone.Connect());
-    QStringList received;
-    EXPECT_TRUE(qrvltest::waitUntil([&] { return (received = phone.Received()).contains("4/6"); }))
-        << received.join(u' ').toStdString();
+    const QStringList received = phone.WaitReceived("4/6");
+    EXPECT_TRUE(received.contains("4/6")) << received.join(u' ').toStdString();
     EXPECT_TRUE(asked);
     EXPECT_EQ(wizard.ActivePage(), 2);
     EXPECT_FALSE(wizard.NextBtn->isEnabled());
 }
 
 // The pairing server as the wizard uses it: a taken port raises, so the wizard tries the next;
-// without a phone the two commands raise; the Android phone has none yet.
+// without a phone the two commands raise; each phone kind has its own, the others none.
 TEST(iPhonePairingServer, TakenPortAndNoPhoneRaise)
 {
     QTcpServer taken;
@@ -229,6 +159,7 @@ TEST(iPhonePairingServer, TakenPortAndNoPhoneRaise)
     }
     EXPECT_TRUE(server.DeviceName().isEmpty());
     server.Stop();
-    EXPECT_EQ(MakePairingServer(stAndroid), nullptr);
+    EXPECT_EQ(MakePairingServer(stOutlook), nullptr);
+    EXPECT_NE(dynamic_cast<TAndroidPairingServer *>(MakePairingServer(stAndroid).get()), nullptr);
     EXPECT_NE(dynamic_cast<TiPhonePairingServer *>(MakePairingServer(stiPhone).get()), nullptr);
 }

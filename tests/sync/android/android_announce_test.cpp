@@ -3,6 +3,8 @@
 
 #include "sync/android/android_announce.h"
 
+#include "sync/android/android_server.h"
+
 #include "platform/local_addresses.h"
 #include "tests/common/multicast_listener.h"
 #include "tests/common/veth_namespaces.h"
@@ -237,6 +239,60 @@ TEST_F(AnnounceNetworkTest, ABoundServerIsAnnouncedFromItsAddressOnly)
     expectAnnouncements({SecondAddress}, QString());
     EXPECT_EQ(m_announcer->Addresses(), QStringList{SecondAddress});
     expectStopsAtOnce(200ms);
+}
+
+// The server announces itself while it listens, with the paired device's id, and falls silent at
+// Stop.
+TEST_F(AnnounceNetworkTest, AStartedServerAnnouncesItselfAndAStoppedOneDoesNot)
+{
+    const QStringList addresses = hereAddresses();
+    TAndroidServer server;
+    server.Port = ServerPort;
+    server.AnnouncePeriod = 300ms;
+    {
+        TEnteredNamespace entered(s_network->Here());
+        ASSERT_TRUE(entered.Error().isEmpty()) << entered.Error().toStdString();
+        m_startedAt = TMulticastListener::Now();
+        server.Start(QStringLiteral("A1B2"));
+    }
+    ASSERT_NE(server.Announcer(), nullptr);
+    const QStringList announced = server.Announcer()->Addresses();
+    EXPECT_EQ(QSet<QString>(announced.begin(), announced.end()),
+              QSet<QString>(addresses.begin(), addresses.end()));
+
+    ASSERT_TRUE(waitForRounds(addresses, 2, 20000)) << m_listener->Output().toStdString();
+    expectAnnouncements(announced, QStringLiteral("$UUID$A1B2"));
+
+    const double asked = TMulticastListener::Now();
+    server.Stop();
+    const double stopped = TMulticastListener::Now();
+    EXPECT_LT(stopped - asked, 0.5);
+    EXPECT_EQ(server.Announcer(), nullptr);
+    EXPECT_FALSE(server.Active());
+    EXPECT_FALSE(m_listener->WaitFor(
+        [&](const std::vector<TReceivedDatagram> &Datagrams) {
+            return !Datagrams.empty() && Datagrams.back().At > stopped + 0.05;
+        },
+        1500))
+        << m_listener->Output().toStdString();
+}
+
+// Bound to one address, the server is announced from that one only.
+TEST_F(AnnounceNetworkTest, AServerBoundToOneAddressAnnouncesThatOne)
+{
+    TAndroidServer server;
+    server.Port = ServerPort;
+    server.BindAddress = SecondAddress;
+    server.AnnouncePeriod = 200ms;
+    {
+        TEnteredNamespace entered(s_network->Here());
+        ASSERT_TRUE(entered.Error().isEmpty()) << entered.Error().toStdString();
+        m_startedAt = TMulticastListener::Now();
+        server.Start();
+    }
+    ASSERT_TRUE(waitForRounds({SecondAddress}, 3, 20000)) << m_listener->Output().toStdString();
+    expectAnnouncements({SecondAddress}, QString());
+    server.Stop();
 }
 
 } // namespace android_announce_test
