@@ -29,9 +29,12 @@
 #include "mail/mime/spooled_source.h"
 
 #include <QHash>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <exception>
+#include <future>
+#include <memory>
 #include <thread>
 
 namespace {
@@ -543,8 +546,71 @@ void TIMAPThread::SyncFolder()
     MailLog(QStringLiteral("SyncFolder end"));
 }
 
+// A message of a range fetch made ahead of its turn, its parse and body text running on a helper
+// (nothing the database holds is needed for them). Dropped from the list unless taken.
+class TIMAPThread::TParsedAhead
+{
+public:
+    struct TSource
+    {
+        QString UID;
+        QByteArray Bytes;
+        QString Flags;
+        TDateTime ServerDate = 0;
+    };
+
+    TParsedAhead(TIMAPThread &Thread, TMessage &Message, TSource &&Given, QThreadPool &Pool)
+        : Source(std::move(Given)), m_thread(Thread), m_message(&Message)
+    {
+        auto done = std::make_shared<std::promise<void>>();
+        m_parsed = done->get_future();
+        Pool.start([&Message, done] {
+            try {
+                Message.Msg();
+                Message.BodyText();
+                Message.Subject();
+                Message.MessageID();
+                Message.FromAddress();
+                done->set_value();
+            } catch (...) {
+                done->set_exception(std::current_exception());
+            }
+        });
+    }
+    TParsedAhead(const TParsedAhead &) = delete;
+    TParsedAhead &operator=(const TParsedAhead &) = delete;
+    ~TParsedAhead()
+    {
+        if (m_parsed.valid())
+            m_parsed.wait();
+        if (m_message)
+            m_thread.dropNewMessage(*m_message);
+    }
+
+    void Wait() const { m_parsed.wait(); }
+    // Waits for the helper and hands the message over; a failure of its parse is the store's.
+    TMessage &Take()
+    {
+        TMessage *message = m_message;
+        // Kept until the parse is known good, so a failure still drops the message.
+        m_parsed.get();
+        m_message = nullptr;
+        return *message;
+    }
+
+    TSource Source;
+
+private:
+    TIMAPThread &m_thread;
+    TMessage *m_message;
+    std::future<void> m_parsed;
+};
+
 void TIMAPThread::storeWholeRanges(QStringList UIDs)
 {
+    // One helper: it parses the next message while the worker stores the one before.
+    QThreadPool parser;
+    parser.setMaxThreadCount(1);
     std::vector<THeldMessage> held;
     struct THeldEnd
     {
@@ -561,12 +627,40 @@ void TIMAPThread::storeWholeRanges(QStringList UIDs)
         const QString set = BuildUIDSet(UIDs, asked);
         int delivered = 0;
         FHeld = &held;
+        std::unique_ptr<TParsedAhead> ahead;
+        // The message read before is stored while the helper parses the one just read; a message
+        // in a file is stored in its turn, the one before it first.
+        const auto storeAhead = [&](bool &ACancel) {
+            if (!ahead)
+                return;
+            TMessage &message = ahead->Take();
+            const TParsedAhead::TSource source = ahead->Source;
+            ahead.reset();
+            StoreServerMessage(source.UID, source.Bytes, source.Flags, ACancel, 0, source.ServerDate, nullptr,
+                               &message);
+        };
         const bool ok = FClient->FetchMessageSources(
             set,
-            [this](const QString &AUID, const TSpooledSource &ASource, const QString &AFlags, bool &ACancel) {
-                storeServerSource(AUID, ASource, AFlags, ACancel);
+            [&](const QString &AUID, const TSpooledSource &ASource, const QString &AFlags, bool &ACancel) {
+                if (ASource.IsSpooled()) {
+                    storeAhead(ACancel);
+                    if (!ACancel)
+                        storeServerSource(AUID, ASource, AFlags, ACancel);
+                    return;
+                }
+                if (ahead)
+                    ahead->Wait();
+                TParsedAhead::TSource next{AUID, ASource.Bytes(), AFlags, FClient->LastInternalDate()};
+                TMessage &made = newServerMessage(next.Bytes, next.Flags, 0, next.ServerDate, nullptr);
+                auto following = std::make_unique<TParsedAhead>(*this, made, std::move(next), parser);
+                storeAhead(ACancel);
+                ahead = std::move(following);
             },
             &delivered);
+        {
+            bool cancel = false;
+            storeAhead(cancel);
+        }
         FHeld = nullptr;
         if (!ok)
             MailLog(QStringLiteral("Load msg ") + set + QStringLiteral(": ") +
@@ -596,22 +690,10 @@ void TIMAPThread::storeServerSource(const QString &UID, const TSpooledSource &So
         StoreServerMessage(UID, Source.Bytes(), Flags, Cancel, 0, FClient->LastInternalDate());
 }
 
-void TIMAPThread::StoreServerMessage(const QString &UID, const QByteArray &Source, const QString &Flags,
-                                     bool &Cancel, qint32 Size, TDateTime ServerDate,
-                                     const TSpooledSource *Spooled)
+TMessage &TIMAPThread::newServerMessage(const QByteArray &Source, const QString &Flags, qint32 Size,
+                                        TDateTime ServerDate, const TSpooledSource *Spooled)
 {
-    Cancel = Cancelled();
-    if (Cancel)
-        return;
-    TMailAccount &account = *FAccounts->FindAccount(idAccount());
-    const qint32 idFolder = FAction.FolderId;
     TMessage &message = *FMessages->AddNew();
-    struct TRemove
-    {
-        TMessageList *List;
-        ~TRemove() { List->Delete(List->Count() - 1); }
-    } remove{FMessages};
-    SetStatus(LangText(6034).replace(QStringLiteral("%d"), QString::number(FItemsDone + 1)));
     // Made here with a new id: rules ask the database nothing about whether it is stored.
     message.SetKnownNew();
     if (Spooled)
@@ -619,13 +701,46 @@ void TIMAPThread::StoreServerMessage(const QString &UID, const QByteArray &Sourc
     else
         message.SetSourceText(Source);
     message.SetServerDate(ServerDate);
-    message.SetidFolder(idFolder);
+    message.SetidFolder(FAction.FolderId);
     message.SetidAccount(idAccount());
     message.SetFlagsStr(Flags);
     if (Size != 0)
         message.SetSize(Size);
     if (DoNotNotify())
         message.SetDoNotNotify(true);
+    return message;
+}
+
+void TIMAPThread::dropNewMessage(TMessage &Message)
+{
+    // It is the last or the one before it (the next message of a range may be made already).
+    for (int i = FMessages->Count() - 1; i >= 0; --i)
+        if (FMessages->Get(i) == &Message) {
+            FMessages->Delete(i);
+            return;
+        }
+}
+
+void TIMAPThread::StoreServerMessage(const QString &UID, const QByteArray &Source, const QString &Flags,
+                                     bool &Cancel, qint32 Size, TDateTime ServerDate,
+                                     const TSpooledSource *Spooled, TMessage *Made)
+{
+    Cancel = Cancelled();
+    if (Cancel) {
+        if (Made)
+            dropNewMessage(*Made);
+        return;
+    }
+    TMailAccount &account = *FAccounts->FindAccount(idAccount());
+    const qint32 idFolder = FAction.FolderId;
+    TMessage &message = Made ? *Made : newServerMessage(Source, Flags, Size, ServerDate, Spooled);
+    struct TRemove
+    {
+        TIMAPThread *Thread;
+        TMessage &Message;
+        ~TRemove() { Thread->dropNewMessage(Message); }
+    } remove{this, message};
+    SetStatus(LangText(6034).replace(QStringLiteral("%d"), QString::number(FItemsDone + 1)));
     // Scored once: the check before a hold and the intake's own see the same message.
     int spamVerdict = -1;
     const auto scoresAsSpam = [&] {

@@ -105,8 +105,16 @@ private:
     // ServerDate: the message's INTERNALDATE (0 for none), its date where its headers give none.
     // Spooled: a source too big to hold, stored from its file (Source unused); during a range
     // fetch the spam filter leaves it unscored, since it cannot be held back for a move.
+    // Made: the message newServerMessage made of this source ahead of its turn (its parse done on
+    // a helper), which the store takes over; null to make it here.
     void StoreServerMessage(const QString &UID, const QByteArray &Source, const QString &Flags, bool &Cancel,
-                            qint32 Size, TDateTime ServerDate, const TSpooledSource *Spooled = nullptr);
+                            qint32 Size, TDateTime ServerDate, const TSpooledSource *Spooled = nullptr,
+                            TMessage *Made = nullptr);
+    // A new message of the folder from the server's copy, with a new id, in FMessages.
+    TMessage &newServerMessage(const QByteArray &Source, const QString &Flags, qint32 Size,
+                               TDateTime ServerDate, const TSpooledSource *Spooled);
+    // Takes a message of the intake out of FMessages again.
+    void dropNewMessage(TMessage &Message);
     void storeServerSource(const QString &UID, const TSpooledSource &Source, const QString &Flags,
                            bool &Cancel);
     // A server command on one UID after a rule or the spam filter; a refusal is logged and kept as
@@ -186,4 +194,5 @@ private:
     std::vector<THeldMessage> *FHeld = nullptr;
     // New messages of the set fetched whole, in ranges that stream into the store.
     void storeWholeRanges(QStringList UIDs);
+    class TParsedAhead;
 };

@@ -735,6 +735,15 @@ TEST_F(IMAPWorkerTest, AnOutboxSyncAskedToSendStartsTheSendRun)
     EXPECT_EQ(askedFor.load(), account->idAccount());
 }
 
+// The intake's seam after each message, failing at message At (none while it is 0).
+std::function<void(int)> cutAt(std::atomic<int> &At)
+{
+    return [&At](int Count) {
+        if (Count == At.load())
+            throw Exception(QStringLiteral("cut in the middle of a batch"));
+    };
+}
+
 // New messages commit several to a transaction. A failure inside a batch takes back that batch
 // only: every message announced before it is stored with its row, the server copies are untouched,
 // LastUID stays, and the next sync brings the rest without storing anything twice.
@@ -742,10 +751,7 @@ TEST_F(IMAPWorkerTest, AFailureInsideAnIntakeBatchLosesNothingAlreadyReported)
 {
     intakeBatch = 3;
     std::atomic<int> failAt{0};
-    afterMessage = [&failAt](int Count) {
-        if (Count == failAt.load())
-            throw Exception(QStringLiteral("cut in the middle of a batch"));
-    };
+    afterMessage = cutAt(failAt);
     firstSync();
     const qint32 inbox = account->GetSpecialFolders(mftInbox);
     for (int i = 1; i <= 8; ++i)
@@ -785,6 +791,38 @@ TEST_F(IMAPWorkerTest, AFailureInsideAnIntakeBatchLosesNothingAlreadyReported)
     EXPECT_EQ(NewMail().Count(), 8);
     EXPECT_TRUE(announcedAreStored());
     EXPECT_EQ(ReadFolderLastUID(*fresh, inbox), 8);
+    EXPECT_EQ(rowUIDs(inbox), serverUIDs(QStringLiteral("INBOX")));
+}
+
+// The same cut inside a streamed range, where the next message is read (and parsed) before the
+// one the cut falls on is stored: the batch before it stays, nothing read ahead is kept, and the
+// next sync stores every message once.
+TEST_F(IMAPWorkerTest, AFailureInsideAStreamedRangeKeepsTheBatchesBeforeIt)
+{
+    intakeBatch = 3;
+    std::atomic<int> failAt{0};
+    afterMessage = cutAt(failAt);
+    firstSync();
+    const qint32 inbox = account->GetSpecialFolders(mftInbox);
+    setInboxMode(2);
+    account->SetSpamFilter(false);
+    account->Store(false);
+    for (int i = 1; i <= 8; ++i)
+        deliver(MailSource(QStringLiteral("c%1").arg(i), QStringLiteral("anna@example.org"),
+                           QStringLiteral("cut %1").arg(i), QByteArray("a line\r\n").repeated(40 * i)));
+    failAt = 5;
+    run(iaSyncFolder, inbox, false);
+    EXPECT_EQ(subjectsIn(inbox),
+              (QStringList{QStringLiteral("cut 1"), QStringLiteral("cut 2"), QStringLiteral("cut 3")}));
+    EXPECT_EQ(rowsOf(inbox), 3);
+    EXPECT_EQ(NewMail().Count(), 3);
+    EXPECT_EQ(ReadFolderLastUID(*fresh, inbox), 0);
+
+    failAt = 0;
+    run(iaSyncFolder, inbox);
+    EXPECT_EQ(subjectsIn(inbox).size(), 8);
+    EXPECT_EQ(rowsOf(inbox), 8);
+    EXPECT_EQ(NewMail().Count(), 8);
     EXPECT_EQ(rowUIDs(inbox), serverUIDs(QStringLiteral("INBOX")));
 }
 
@@ -978,6 +1016,68 @@ TEST_F(IMAPWorkerTest, SpamInAStreamedRangeIsMovedAfterTheAnswer)
     EXPECT_EQ(serverView(QStringLiteral("Spam")).size(), 1);
     EXPECT_EQ(rowsOf(inbox), 2);
     EXPECT_EQ(NewMail().Count(), 2) << "spam is not announced";
+}
+
+// Each message of a streamed range is scored, stored and learnt from before the next is scored:
+// with only spam learnt so far, the first message gives the filter its first good mail, and only
+// from then on can the spam after it score as spam. The others are stored in the server's order.
+TEST_F(IMAPWorkerTest, EachMessageOfARangeIsLearntBeforeTheNextIsScored)
+{
+    firstSync();
+    const qint32 inbox = account->GetSpecialFolders(mftInbox);
+    setInboxMode(2);
+    account->SetSpamFilter(true);
+    account->Store(false);
+    {
+        TMessageList list(fresh.get());
+        for (int i = 0; i < 12; ++i) {
+            TMessage *m = list.AddNew();
+            m->SetidAccount(account->idAccount());
+            m->SetSourceText(MailSource(QStringLiteral("t%1").arg(i), QStringLiteral("x@example.org"),
+                                        QStringLiteral("note"), "viagra casino lottery"));
+            SpamFilterInstance()->AddMessage(*m, account, true);
+        }
+    }
+    const struct
+    {
+        const char *Id;
+        const char *From;
+        const char *Subject;
+        const char *Body;
+    } mails[] = {
+        {"o1", "anna@example.org", "one", "About the meeting agenda."},
+        {"o2", "spammer@example.net", "two", "viagra casino lottery"},
+        {"o3", "bob@example.org", "three", "The project meeting agenda."},
+        {"o4", "spammer@example.net", "four", "viagra casino lottery"},
+        {"o5", "anna@example.org", "five", "Agenda of the project."},
+    };
+    for (const auto &mail : mails)
+        deliver(MailSource(QLatin1String(mail.Id), QLatin1String(mail.From), QLatin1String(mail.Subject),
+                           mail.Body));
+    run(iaSyncFolder, inbox);
+    reloadAccount();
+    const qint32 spam = account->GetSpecialFolders(mftSpam);
+    ASSERT_NE(spam, 0);
+    TMessageList kept(fresh.get());
+    kept.LoadFromFolder(inbox, false);
+    std::vector<std::pair<qint64, QString>> byId;
+    for (int i = 0; i < kept.Count(); ++i)
+        byId.emplace_back(kept.Get(i)->idItem(), kept.Get(i)->Subject());
+    std::sort(byId.begin(), byId.end());
+    QStringList inOrder;
+    for (const auto &entry : byId)
+        inOrder.append(entry.second);
+    EXPECT_EQ(inOrder, QStringList({"one", "three", "five"}));
+    QStringList spamSubjects = subjectsIn(spam);
+    EXPECT_EQ(spamSubjects.size(), 2) << spamSubjects.join(u'|').toStdString();
+    for (const QString &subject : spamSubjects)
+        EXPECT_TRUE(subject.startsWith(QStringLiteral("two")) || subject.startsWith(QStringLiteral("four")))
+            << subject.toStdString();
+    QStringList onServer = serverView(QStringLiteral("INBOX"));
+    onServer.sort();
+    EXPECT_EQ(onServer, QStringList({"five", "one", "three"}));
+    EXPECT_EQ(rowsOf(inbox), 3);
+    EXPECT_EQ(NewMail().Count(), 3) << "spam is not announced";
 }
 
 QByteArray datedSource(const QString &id, const QString &subject, const QString &date, const QByteArray &body)
