@@ -335,6 +335,7 @@ const std::vector<THookMember> &ProgramHookMembers()
         HOOK(SyncEngineHooks, AndroidSyncRun),
         HOOK(SyncPromptHooks, AskLogin),
         HOOK(SyncPromptHooks, AskPassword),
+        HOOK(SyncPromptHooks, AskBoundedPassword),
         HOOK(SyncPromptHooks, ShowSyncChangeList),
         HOOK(SyncPromptHooks, MessageBox),
         HOOK(OptionsPageHooks, ChooseColor),

@@ -75,6 +75,10 @@ void InstallSyncFramework()
                              const QString &RememberKey) {
         return AskPassword(MainForm(), Prompt, Password, Caption, RememberKey, false, QString());
     };
+    prompts.AskBoundedPassword = [](const QString &Prompt, QString &Password, const QString &Caption,
+                                    int MaxBytes) {
+        return AskPasswordFor(Prompt, Password, Caption, QString(), false, QString(), MaxBytes);
+    };
     prompts.MessageBox = [](const QString &Text, const QString &Caption, unsigned Flags) {
         return ShowAppMessageBox(Text, Caption, Flags);
     };

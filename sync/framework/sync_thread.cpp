@@ -227,13 +227,18 @@ bool TBaseSynchrThread::AskLogin(const QString &Caption, QString &Login, QString
 }
 
 bool TBaseSynchrThread::AskPassword(const QString &Prompt, QString &Password, const QString &Caption,
-                                    const QString &RememberKey)
+                                    const QString &RememberKey, int MaxBytes)
 {
     bool confirmed = false;
     QString password = Password;
     RunOnUiThread([&] {
-        if (SyncPromptHooks().AskPassword)
-            confirmed = SyncPromptHooks().AskPassword(Prompt, password, Caption, RememberKey);
+        const TSyncPromptHooks &prompts = SyncPromptHooks();
+        if (MaxBytes > 0) {
+            if (prompts.AskBoundedPassword)
+                confirmed = prompts.AskBoundedPassword(Prompt, password, Caption, MaxBytes);
+        } else if (prompts.AskPassword) {
+            confirmed = prompts.AskPassword(Prompt, password, Caption, RememberKey);
+        }
     });
     if (confirmed)
         Password = password;

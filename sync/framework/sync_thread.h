@@ -100,8 +100,9 @@ public:
     // nothing changed) when the thread is cancelled first or the dialog is not in the program.
     bool RunOnUiThread(const std::function<void()> &Call);
     bool AskLogin(const QString &Caption, QString &Login, QString &Password, bool &Remember);
+    // MaxBytes above 0: the dialog refuses an answer of more UTF-8 bytes (and remembers nothing).
     bool AskPassword(const QString &Prompt, QString &Password, const QString &Caption,
-                     const QString &RememberKey = QString());
+                     const QString &RememberKey = QString(), int MaxBytes = 0);
     // The box's answer; 0 when it was not asked.
     int MessageBox(const QString &Text, const QString &Caption, unsigned Flags);
 

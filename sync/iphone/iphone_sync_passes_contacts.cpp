@@ -10,6 +10,7 @@
 #include "sync/iphone/iphone_contacts.h"
 #include "sync/iphone/iphone_server.h"
 #include "sync/iphone/iphone_sync.h"
+#include "sync/iphone/iphone_sync_pattern.h"
 
 #include <functional>
 #include <vector>
@@ -20,68 +21,6 @@ constexpr qint32 FirstNameField = 1;
 constexpr qint32 LastNameField = 2;
 constexpr qint32 CompanyField = 21;
 constexpr qint32 GroupNameField = 80;
-
-qint32 nameHash(const QString &Name)
-{
-    return qint32(quint32(quint64(TextHashID(Name))));
-}
-
-template <class Record> struct TPhoneItem
-{
-    qint64 PhoneID = 0;
-    qint32 PhoneHash = 0;
-    Record *PhoneRecord = nullptr;
-};
-
-template <class Record> int indexOfPhoneItem(const std::vector<TPhoneItem<Record>> &Items, qint64 ID)
-{
-    for (int i = int(Items.size()) - 1; i >= 0; --i)
-        if (Items[size_t(i)].PhoneID == ID)
-            return i;
-    return -1;
-}
-
-// The mappings whose phone record or local item is gone, last to first: with DeleteItems the other
-// side goes too, as far as the direction lets it; without, the pair is left out of this run (the
-// stored mapping stays, so the other side is not taken for new). False when cancelled.
-template <class Record>
-bool dropGoneSides(TSyncInfoList &Map, std::vector<TPhoneItem<Record>> &Phone, TQRVLItemList &Local,
-                   TSyncDirection Direction, bool DeleteItems, const std::function<bool()> &Cancelled)
-{
-    for (int m = Map.Count() - 1; m >= 0; --m) {
-        TSyncInfo *info = Map.Get(m);
-        const int p = indexOfPhoneItem(Phone, info->idRecord());
-        const int l = Local.IndexOfItem(info->idLocalRecord());
-        if (p < 0 && l < 0) {
-            Map.Delete(m, true);
-        } else if (p < 0) {
-            TQRVLItem *item = Local.Get(l);
-            if (Direction == sdFromQRVL) {
-                // Sent to the phone again as new.
-                Map.Delete(m, true);
-            } else if (item->CanExport() && DeleteItems) {
-                Local.DeleteItem(item->idItem(), true, true);
-                Map.Delete(m, true);
-            } else {
-                Local.Delete(l);
-            }
-        } else if (l < 0) {
-            if (Direction == sdToQRVL) {
-                // Made here again as new.
-                Map.Delete(m, true);
-            } else {
-                if (DeleteItems) {
-                    Phone[size_t(p)].PhoneRecord->Delete(true);
-                    Map.Delete(m, true);
-                }
-                Phone.erase(Phone.begin() + p);
-            }
-        }
-        if (Cancelled())
-            return false;
-    }
-    return true;
-}
 
 } // namespace
 
@@ -142,42 +81,26 @@ void TiPhoneSync::SyncContacts(TContactList &Contacts, TSyncInfoList &Map, std::
             TSyncInfo *info = Map.Get(m);
             auto *contact = static_cast<TContact *>(Contacts.FindItem(info->idLocalRecord()));
             if (contact && contact->CanExport()) {
-                const TDateTime phoneTime = record.DateModified;
-                const TDateTime localTime = contact->LastChanged();
-                const TDateTime mapTime = info->LastChanged();
-                if (phoneTime - mapTime > iPSPhoneTolerance) {
-                    if (mapTime < localTime && FDirection == sd2Way) {
-                        if (Settings::Sync.ConflictReplace) {
-                            if (localTime > phoneTime)
-                                ContactToRecord(*contact, record);
-                            else
-                                RecordToContact(record, *contact);
-                            info->SetChanged(true);
-                        } else {
-                            TContact *shown = Contacts.AddNew();
-                            RecordToContact(record, *shown);
-                            TSyncItems entry;
-                            entry.Item = static_cast<TQRVLItem *>(contact);
-                            entry.ShortText = shown->ShortText();
-                            entry.FullText = shown->FullText();
-                            entry.ChangeTime = phoneTime;
-                            entry.PhoneContact = &record;
-                            Contacts.Delete(Contacts.IndexOfItem(shown));
-                            Changes.push_back(std::move(entry));
-                        }
-                    } else {
-                        if (FDirection == sdFromQRVL)
-                            ContactToRecord(*contact, record);
-                        else
-                            RecordToContact(record, *contact);
-                        info->SetChanged(true);
-                    }
-                } else if (mapTime < localTime) {
-                    if (FDirection == sdToQRVL)
-                        RecordToContact(record, *contact);
-                    else
-                        ContactToRecord(*contact, record);
+                const TItemRuleCase rule =
+                    ItemRuleCase(record.DateModified, contact->LastChanged(), info->LastChanged(), FDirection,
+                                 Settings::Sync.ConflictReplace);
+                if (ItemRuleToPhone(rule)) {
+                    ContactToRecord(*contact, record);
                     info->SetChanged(true);
+                } else if (ItemRuleToLocal(rule)) {
+                    RecordToContact(record, *contact);
+                    info->SetChanged(true);
+                } else if (rule == TItemRuleCase::Copy0) {
+                    TContact *shown = Contacts.AddNew();
+                    RecordToContact(record, *shown);
+                    TSyncItems entry;
+                    entry.Item = static_cast<TQRVLItem *>(contact);
+                    entry.ShortText = shown->ShortText();
+                    entry.FullText = shown->FullText();
+                    entry.ChangeTime = record.DateModified;
+                    entry.PhoneContact = &record;
+                    Contacts.Delete(Contacts.IndexOfItem(shown));
+                    Changes.push_back(std::move(entry));
                 }
             }
         }
@@ -216,7 +139,7 @@ void TiPhoneSync::SyncContactGroups(TSyncInfoList &Map, TSyncInfoList &ContactMa
     std::vector<TPhoneItem<TiPSContGroup>> phone;
     for (int i = 0; i < server.ContGroupCount(); ++i) {
         TiPSContGroup *record = server.GetContGroup(i);
-        phone.push_back({record->RecordId, nameHash(record->Name), record});
+        phone.push_back({record->RecordId, iPSNameHash(record->Name), record});
     }
     server.Log(QStringLiteral("ContGroupsCount=%1").arg(phone.size()));
     FDB->StartTransaction(1);
@@ -255,9 +178,9 @@ void TiPhoneSync::SyncContactGroups(TSyncInfoList &Map, TSyncInfoList &ContactMa
             if (group && group->CanExport()) {
                 const bool localChanged = group->LastChanged() > info->LastChanged();
                 if (item.PhoneHash != info->Hash() || localChanged) {
-                    if (FDirection == sdFromQRVL || (FDirection == sd2Way && localChanged)) {
+                    if (LocalContainerWins(FDirection, localChanged)) {
                         GroupToRecord(*group, record, server, ContactMap);
-                        info->SetHash(nameHash(record.Name));
+                        info->SetHash(iPSNameHash(record.Name));
                     } else {
                         RecordToGroup(record, *group, server, ContactMap);
                         info->SetHash(item.PhoneHash);
