@@ -51,58 +51,37 @@ void TiPhoneSync::SyncContacts(TContactList &Contacts, TSyncInfoList &Map, std::
         return;
     server.Log(QStringLiteral("ContSyncInfoCount=%1").arg(Map.Count()));
 
-    std::vector<TContact *> fresh;
-    for (int i = 0; i < Contacts.Count(); ++i) {
-        TContact *contact = Contacts.Get(i);
-        if (contact->CanExport() && Map.IndexOfSyncInfo(contact->idItem(), true) < 0)
-            fresh.push_back(contact);
-    }
+    std::vector<TContact *> fresh = newLocalItems<TContact>(Contacts, Map);
     server.Log(QStringLiteral("NewItemsCount=%1").arg(fresh.size()));
 
     for (const TPhoneItem<TiPSContact> &item : phone) {
         TiPSContact &record = *item.PhoneRecord;
         const int m = Map.IndexOfSyncInfo(item.PhoneID, false);
         if (m < 0) {
-            int same = -1;
-            for (int n = int(fresh.size()) - 1; n >= 0 && same < 0; --n)
-                if (IsSameContactRecord(record, *fresh[size_t(n)]))
-                    same = n;
-            if (same >= 0) {
-                Map.Add(item.PhoneID, fresh[size_t(same)]->idItem(), 0, QString(), QString());
-                fresh.erase(fresh.begin() + same);
-            } else if (FDirection != sdFromQRVL) {
-                TContact *contact = Contacts.AddNew();
-                RecordToContact(record, *contact);
-                Map.Add(item.PhoneID, contact->idItem(), 0, QString(), QString());
-            } else if (FDeleteItems) {
-                record.Delete(true);
-            }
+            qint64 local = 0;
+            takeUnmapped(
+                Map, item, fresh, FDirection, FDeleteItems, IsSameContactRecord,
+                [&](TiPSContact &Record) {
+                    TContact *contact = Contacts.AddNew();
+                    RecordToContact(Record, *contact);
+                    return contact->idItem();
+                },
+                local);
         } else {
             TSyncInfo *info = Map.Get(m);
             auto *contact = static_cast<TContact *>(Contacts.FindItem(info->idLocalRecord()));
-            if (contact && contact->CanExport()) {
-                const TItemRuleCase rule =
-                    ItemRuleCase(record.DateModified, contact->LastChanged(), info->LastChanged(), FDirection,
-                                 Settings::Sync.ConflictReplace);
-                if (ItemRuleToPhone(rule)) {
-                    ContactToRecord(*contact, record);
-                    info->SetChanged(true);
-                } else if (ItemRuleToLocal(rule)) {
-                    RecordToContact(record, *contact);
-                    info->SetChanged(true);
-                } else if (rule == TItemRuleCase::Copy0) {
-                    TContact *shown = Contacts.AddNew();
-                    RecordToContact(record, *shown);
-                    TSyncItems entry;
-                    entry.Item = static_cast<TQRVLItem *>(contact);
-                    entry.ShortText = shown->ShortText();
-                    entry.FullText = shown->FullText();
-                    entry.ChangeTime = record.DateModified;
-                    entry.PhoneContact = &record;
-                    Contacts.Delete(Contacts.IndexOfItem(shown));
-                    Changes.push_back(std::move(entry));
-                }
-            }
+            if (contact && contact->CanExport())
+                applyItemRule(
+                    *info, record.DateModified, contact->LastChanged(), FDirection,
+                    Settings::Sync.ConflictReplace, [&] { ContactToRecord(*contact, record); },
+                    [&] { RecordToContact(record, *contact); },
+                    [&] {
+                        TSyncItems entry =
+                            conflictEntry(Contacts, *contact, record.DateModified,
+                                          [&](TContact &Shown) { RecordToContact(record, Shown); });
+                        entry.PhoneContact = &record;
+                        Changes.push_back(std::move(entry));
+                    });
         }
         if (cancelled())
             return;
@@ -113,8 +92,7 @@ void TiPhoneSync::SyncContacts(TContactList &Contacts, TSyncInfoList &Map, std::
         if (FDirection != sdToQRVL) {
             TiPSContact *record = server.AddContact();
             ContactToRecord(*contact, *record);
-            const int index = Map.Add(0, contact->idItem(), 1, QString(), QString());
-            Map.Get(index)->PRecord = record;
+            addWaitingMapping(Map, contact->idItem(), record);
         } else if (FDeleteItems) {
             Contacts.DeleteItem(contact->idItem(), true, true);
         }
@@ -147,31 +125,24 @@ void TiPhoneSync::SyncContactGroups(TSyncInfoList &Map, TSyncInfoList &ContactMa
     if (!dropGoneSides(Map, phone, groups, FDirection, FDeleteItems, [this] { return cancelled(); }))
         return;
 
-    std::vector<TContactGroup *> fresh;
-    for (int i = 0; i < groups.Count(); ++i) {
-        auto *group = dynamic_cast<TContactGroup *>(groups.Get(i));
-        if (group && group->CanExport() && Map.IndexOfSyncInfo(group->idItem(), true) < 0)
-            fresh.push_back(group);
-    }
+    std::vector<TContactGroup *> fresh = newLocalItems<TContactGroup>(groups, Map);
 
     for (const TPhoneItem<TiPSContGroup> &item : phone) {
         TiPSContGroup &record = *item.PhoneRecord;
         const int m = Map.IndexOfSyncInfo(item.PhoneID, false);
         if (m < 0) {
-            int same = -1;
-            for (int n = int(fresh.size()) - 1; n >= 0 && same < 0; --n)
-                if (record.Name == fresh[size_t(n)]->GetFieldByID(GroupNameField))
-                    same = n;
-            if (same >= 0) {
-                Map.Add(item.PhoneID, fresh[size_t(same)]->idItem(), item.PhoneHash, QString(), QString());
-                fresh.erase(fresh.begin() + same);
-            } else if (FDirection != sdFromQRVL) {
-                auto *group = static_cast<TContactGroup *>(groups.AddNew());
-                RecordToGroup(record, *group, server, ContactMap);
-                Map.Add(item.PhoneID, group->idItem(), item.PhoneHash, QString(), QString());
-            } else if (FDeleteItems) {
-                record.Delete(true);
-            }
+            qint64 local = 0;
+            takeUnmapped(
+                Map, item, fresh, FDirection, FDeleteItems,
+                [](const TiPSContGroup &Record, TContactGroup &Group) {
+                    return Record.Name == Group.GetFieldByID(GroupNameField);
+                },
+                [&](TiPSContGroup &Record) {
+                    auto *group = static_cast<TContactGroup *>(groups.AddNew());
+                    RecordToGroup(Record, *group, server, ContactMap);
+                    return group->idItem();
+                },
+                local);
         } else {
             TSyncInfo *info = Map.Get(m);
             auto *group = dynamic_cast<TContactGroup *>(groups.FindItem(info->idLocalRecord()));
@@ -196,8 +167,7 @@ void TiPhoneSync::SyncContactGroups(TSyncInfoList &Map, TSyncInfoList &ContactMa
         if (FDirection != sdToQRVL) {
             TiPSContGroup *record = server.AddContGroup();
             GroupToRecord(*group, *record, server, ContactMap);
-            const int index = Map.Add(0, group->idItem(), 1, QString(), QString());
-            Map.Get(index)->PRecord = record;
+            addWaitingMapping(Map, group->idItem(), record);
         } else if (FDeleteItems) {
             groups.DeleteItem(group->idItem(), true, true);
         }

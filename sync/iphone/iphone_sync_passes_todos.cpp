@@ -73,31 +73,22 @@ void TiPhoneSync::SyncToDoLists(TSyncInfoList &Map)
     if (!dropGoneSides(Map, phone, lists, FDirection, FDeleteItems, [this] { return cancelled(); }))
         return;
 
-    std::vector<TTreeInfo *> fresh;
-    for (int i = 0; i < lists.Count(); ++i) {
-        TTreeInfo *list = lists.Items(i);
-        if (list->CanExport() && Map.IndexOfSyncInfo(list->idItem(), true) < 0)
-            fresh.push_back(list);
-    }
+    std::vector<TTreeInfo *> fresh = newLocalItems<TTreeInfo>(lists, Map);
 
     for (const TPhoneItem<TiPSTaskList> &item : phone) {
         TiPSTaskList &record = *item.PhoneRecord;
         const int m = Map.IndexOfSyncInfo(item.PhoneID, false);
         if (m < 0) {
-            int same = -1;
-            for (int n = int(fresh.size()) - 1; n >= 0 && same < 0; --n)
-                if (record.Title == fresh[size_t(n)]->Subject())
-                    same = n;
-            if (same >= 0) {
-                Map.Add(item.PhoneID, fresh[size_t(same)]->idItem(), 0, QString(), QString());
-                fresh.erase(fresh.begin() + same);
-            } else if (FDirection != sdFromQRVL) {
-                TTreeInfo *list = lists.AddNew();
-                RecordToToDoList(record, *list);
-                Map.Add(item.PhoneID, list->idItem(), 0, QString(), QString());
-            } else if (FDeleteItems) {
-                record.Delete(true);
-            }
+            qint64 local = 0;
+            takeUnmapped(
+                Map, item, fresh, FDirection, FDeleteItems,
+                [](const TiPSTaskList &Record, TTreeInfo &List) { return Record.Title == List.Subject(); },
+                [&](TiPSTaskList &Record) {
+                    TTreeInfo *list = lists.AddNew();
+                    RecordToToDoList(Record, *list);
+                    return list->idItem();
+                },
+                local);
         } else {
             TSyncInfo *info = Map.Get(m);
             auto *list = static_cast<TTreeInfo *>(lists.FindItem(info->idLocalRecord()));
@@ -120,8 +111,7 @@ void TiPhoneSync::SyncToDoLists(TSyncInfoList &Map)
         if (FDirection != sdToQRVL) {
             TiPSTaskList *record = server.AddTaskList();
             ToDoListToRecord(*list, *record);
-            const int index = Map.Add(0, list->idItem(), 1, QString(), QString());
-            Map.Get(index)->PRecord = record;
+            addWaitingMapping(Map, list->idItem(), record);
         } else if (FDeleteItems) {
             lists.DeleteItem(list->idItem(), true, true);
         }
@@ -157,66 +147,52 @@ void TiPhoneSync::SyncToDos(TToDoList &ToDos, TSyncInfoList &Map, TSyncInfoList 
         return;
     StatusStep();
 
-    std::vector<TToDo *> fresh;
-    for (int i = 0; i < ToDos.Count(); ++i) {
-        TToDo *todo = ToDos.Get(i);
-        if (todo->CanExport() && Map.IndexOfSyncInfo(todo->idItem(), true) < 0)
-            fresh.push_back(todo);
-    }
+    std::vector<TToDo *> fresh = newLocalItems<TToDo>(ToDos, Map);
     server.Log(QStringLiteral("NewItemsCount=%1").arg(fresh.size()));
 
     for (const TPhoneItem<TiPSTask> &item : phone) {
         TiPSTask &record = *item.PhoneRecord;
         const int m = Map.IndexOfSyncInfo(item.PhoneID, false);
         if (m < 0) {
-            int same = -1;
-            for (int n = int(fresh.size()) - 1; n >= 0 && same < 0; --n)
-                if (IsSameToDoRecord(record, *fresh[size_t(n)], ListMap, Map))
-                    same = n;
-            if (same >= 0) {
-                logToDoCase(QStringLiteral("Add1"), record.RecordId,
-                            QString::number(fresh[size_t(same)]->idItem()));
-                Map.Add(item.PhoneID, fresh[size_t(same)]->idItem(), 0, QString(), QString());
-                fresh.erase(fresh.begin() + same);
-            } else if (FDirection != sdFromQRVL) {
-                TToDo *todo = ToDos.AddNew();
-                RecordToToDo(record, *todo, ListMap, Map);
-                logToDoCase(QStringLiteral("Add2"), record.RecordId, QString::number(todo->idItem()));
-                Map.Add(item.PhoneID, todo->idItem(), 0, QString(), QString());
-            } else if (FDeleteItems) {
+            qint64 local = 0;
+            const TUnmapped done = takeUnmapped(
+                Map, item, fresh, FDirection, FDeleteItems,
+                [&](const TiPSTask &Record, TToDo &ToDo) {
+                    return IsSameToDoRecord(Record, ToDo, ListMap, Map);
+                },
+                [&](TiPSTask &Record) {
+                    TToDo *todo = ToDos.AddNew();
+                    RecordToToDo(Record, *todo, ListMap, Map);
+                    return todo->idItem();
+                },
+                local);
+            if (done == TUnmapped::Paired || done == TUnmapped::Created)
+                logToDoCase(QLatin1String(done == TUnmapped::Paired ? "Add1" : "Add2"), record.RecordId,
+                            QString::number(local));
+            else if (done == TUnmapped::DeletedOnPhone)
                 logToDoCase(QStringLiteral("GTaskDelete2"), record.RecordId);
-                record.Delete(true);
-            }
         } else {
             TSyncInfo *info = Map.Get(m);
             auto *todo = static_cast<TToDo *>(ToDos.FindItem(info->idLocalRecord()));
             if (todo && todo->CanExport()) {
-                const TItemRuleCase rule =
-                    ItemRuleCase(record.DateModified, todo->LastChanged(), info->LastChanged(), FDirection,
-                                 Settings::Sync.ConflictReplace);
                 const QString local = QString::number(todo->idItem());
-                if (ItemRuleToPhone(rule)) {
-                    logToDoCase(ItemRuleCaseName(rule), local, record.RecordId);
+                const TItemRuleCase rule = applyItemRule(
+                    *info, record.DateModified, todo->LastChanged(), FDirection,
+                    Settings::Sync.ConflictReplace,
                     // Goes to the phone at once, while this pass's transaction is open.
-                    ToDoToRecord(*todo, record, server, ListMap, Map);
-                    info->SetChanged(true);
-                } else if (ItemRuleToLocal(rule)) {
+                    [&] { ToDoToRecord(*todo, record, server, ListMap, Map); },
+                    [&] { RecordToToDo(record, *todo, ListMap, Map); },
+                    [&] {
+                        TSyncItems entry =
+                            conflictEntry(ToDos, *todo, record.DateModified,
+                                          [&](TToDo &Shown) { RecordToToDo(record, Shown, ListMap, Map); });
+                        entry.PhoneTask = &record;
+                        Changes.push_back(std::move(entry));
+                    });
+                if (ItemRuleToPhone(rule))
+                    logToDoCase(ItemRuleCaseName(rule), local, record.RecordId);
+                else if (rule != TItemRuleCase::None)
                     logToDoCase(ItemRuleCaseName(rule), record.RecordId, local);
-                    RecordToToDo(record, *todo, ListMap, Map);
-                    info->SetChanged(true);
-                } else if (rule == TItemRuleCase::Copy0) {
-                    logToDoCase(ItemRuleCaseName(rule), record.RecordId, local);
-                    TToDo *shown = ToDos.AddNew();
-                    RecordToToDo(record, *shown, ListMap, Map);
-                    TSyncItems entry;
-                    entry.Item = static_cast<TQRVLItem *>(todo);
-                    entry.ShortText = shown->ShortText();
-                    entry.FullText = shown->FullText();
-                    entry.ChangeTime = record.DateModified;
-                    entry.PhoneTask = &record;
-                    ToDos.Delete(ToDos.IndexOfItem(shown));
-                    Changes.push_back(std::move(entry));
-                }
             }
         }
         if (cancelled())
@@ -266,58 +242,37 @@ void TiPhoneSync::SyncPassEntries(TPassEntryList &Entries, TSyncInfoList &Map,
     if (!dropGoneSides(Map, phone, Entries, FDirection, FDeleteItems, [this] { return cancelled(); }))
         return;
 
-    std::vector<TPassEntry *> fresh;
-    for (int i = 0; i < Entries.Count(); ++i) {
-        TPassEntry *entry = Entries.Get(i);
-        if (entry->CanExport() && Map.IndexOfSyncInfo(entry->idItem(), true) < 0)
-            fresh.push_back(entry);
-    }
+    std::vector<TPassEntry *> fresh = newLocalItems<TPassEntry>(Entries, Map);
     server.Log(QStringLiteral("NewItemsCount=%1").arg(fresh.size()));
 
     for (const TPhoneItem<TiPSPassword> &item : phone) {
         TiPSPassword &record = *item.PhoneRecord;
         const int m = Map.IndexOfSyncInfo(item.PhoneID, false);
         if (m < 0) {
-            int same = -1;
-            for (int n = int(fresh.size()) - 1; n >= 0 && same < 0; --n)
-                if (IsSamePasswordRecord(record, *fresh[size_t(n)]))
-                    same = n;
-            if (same >= 0) {
-                Map.Add(item.PhoneID, fresh[size_t(same)]->idItem(), 0, QString(), QString());
-                fresh.erase(fresh.begin() + same);
-            } else if (FDirection != sdFromQRVL) {
-                TPassEntry *entry = Entries.AddNew();
-                RecordToPassEntry(record, *entry);
-                Map.Add(item.PhoneID, entry->idItem(), 0, QString(), QString());
-            } else if (FDeleteItems) {
-                record.Delete(true);
-            }
+            qint64 local = 0;
+            takeUnmapped(
+                Map, item, fresh, FDirection, FDeleteItems, IsSamePasswordRecord,
+                [&](TiPSPassword &Record) {
+                    TPassEntry *entry = Entries.AddNew();
+                    RecordToPassEntry(Record, *entry);
+                    return entry->idItem();
+                },
+                local);
         } else {
             TSyncInfo *info = Map.Get(m);
             auto *entry = static_cast<TPassEntry *>(Entries.FindItem(info->idLocalRecord()));
-            if (entry && entry->CanExport()) {
-                const TItemRuleCase rule =
-                    ItemRuleCase(record.DateModified, entry->LastChanged(), info->LastChanged(), FDirection,
-                                 Settings::Sync.ConflictReplace);
-                if (ItemRuleToPhone(rule)) {
-                    PassEntryToRecord(*entry, record);
-                    info->SetChanged(true);
-                } else if (ItemRuleToLocal(rule)) {
-                    RecordToPassEntry(record, *entry);
-                    info->SetChanged(true);
-                } else if (rule == TItemRuleCase::Copy0) {
-                    TPassEntry *shown = Entries.AddNew();
-                    RecordToPassEntry(record, *shown);
-                    TSyncItems change;
-                    change.Item = static_cast<TQRVLItem *>(entry);
-                    change.ShortText = shown->ShortText();
-                    change.FullText = shown->FullText();
-                    change.ChangeTime = record.DateModified;
-                    change.PhonePassword = &record;
-                    Entries.Delete(Entries.IndexOfItem(shown));
-                    Changes.push_back(std::move(change));
-                }
-            }
+            if (entry && entry->CanExport())
+                applyItemRule(
+                    *info, record.DateModified, entry->LastChanged(), FDirection,
+                    Settings::Sync.ConflictReplace, [&] { PassEntryToRecord(*entry, record); },
+                    [&] { RecordToPassEntry(record, *entry); },
+                    [&] {
+                        TSyncItems change =
+                            conflictEntry(Entries, *entry, record.DateModified,
+                                          [&](TPassEntry &Shown) { RecordToPassEntry(record, Shown); });
+                        change.PhonePassword = &record;
+                        Changes.push_back(std::move(change));
+                    });
         }
         if (cancelled())
             return;
@@ -328,8 +283,7 @@ void TiPhoneSync::SyncPassEntries(TPassEntryList &Entries, TSyncInfoList &Map,
         if (FDirection != sdToQRVL) {
             TiPSPassword *record = server.AddPassword();
             PassEntryToRecord(*entry, *record);
-            const int index = Map.Add(0, entry->idItem(), 1, QString(), QString());
-            Map.Get(index)->PRecord = record;
+            addWaitingMapping(Map, entry->idItem(), record);
         } else if (FDeleteItems) {
             Entries.DeleteItem(entry->idItem(), true, true);
         }
@@ -365,31 +319,24 @@ void TiPhoneSync::SyncPassGroups(TSyncInfoList &Map, TSyncInfoList &EntryMap)
             Map, phone, groups, FDirection, FDeleteItems, [this] { return cancelled(); }, false))
         return;
 
-    std::vector<TPassGroup *> fresh;
-    for (int i = 0; i < groups.Count(); ++i) {
-        TPassGroup *group = groups.Get(i);
-        if (group->CanExport() && Map.IndexOfSyncInfo(group->idItem(), true) < 0)
-            fresh.push_back(group);
-    }
+    std::vector<TPassGroup *> fresh = newLocalItems<TPassGroup>(groups, Map);
 
     for (const TPhoneItem<TiPSPassGroup> &item : phone) {
         TiPSPassGroup &record = *item.PhoneRecord;
         const int m = Map.IndexOfSyncInfo(item.PhoneID, false);
         if (m < 0) {
-            int same = -1;
-            for (int n = int(fresh.size()) - 1; n >= 0 && same < 0; --n)
-                if (record.Title == fresh[size_t(n)]->Subject())
-                    same = n;
-            if (same >= 0) {
-                Map.Add(item.PhoneID, fresh[size_t(same)]->idItem(), item.PhoneHash, QString(), QString());
-                fresh.erase(fresh.begin() + same);
-            } else if (FDirection != sdFromQRVL) {
-                TPassGroup *group = groups.AddNew();
-                RecordToPassGroup(record, *group, server, Map, EntryMap);
-                Map.Add(item.PhoneID, group->idItem(), item.PhoneHash, QString(), QString());
-            } else if (FDeleteItems) {
-                record.Delete(true);
-            }
+            qint64 local = 0;
+            takeUnmapped(
+                Map, item, fresh, FDirection, FDeleteItems,
+                [](const TiPSPassGroup &Record, TPassGroup &Group) {
+                    return Record.Title == Group.Subject();
+                },
+                [&](TiPSPassGroup &Record) {
+                    TPassGroup *group = groups.AddNew();
+                    RecordToPassGroup(Record, *group, server, Map, EntryMap);
+                    return group->idItem();
+                },
+                local);
         } else {
             TSyncInfo *info = Map.Get(m);
             auto *group = static_cast<TPassGroup *>(groups.FindItem(info->idLocalRecord()));
@@ -414,8 +361,7 @@ void TiPhoneSync::SyncPassGroups(TSyncInfoList &Map, TSyncInfoList &EntryMap)
         if (FDirection != sdToQRVL) {
             TiPSPassGroup *record = server.AddPassGroup();
             PassGroupToRecord(*group, *record, server, Map, EntryMap);
-            const int index = Map.Add(0, group->idItem(), 1, QString(), QString());
-            Map.Get(index)->PRecord = record;
+            addWaitingMapping(Map, group->idItem(), record);
         } else if (FDeleteItems) {
             groups.DeleteItem(group->idItem(), false, true);
         }

@@ -9,6 +9,7 @@
 #include "app/utils/digests.h"
 #include "items/core/item.h"
 #include "items/core/item_list.h"
+#include "sync/framework/sync_items.h"
 
 #include <functional>
 #include <vector>
@@ -108,4 +109,91 @@ QString ItemRuleCaseName(TItemRuleCase Case);
 inline bool LocalContainerWins(TSyncDirection Direction, bool LocalChanged)
 {
     return Direction == sdFromQRVL || (Direction == sd2Way && LocalChanged);
+}
+
+// The item rule applied to a mapped pair: toPhone or toLocal copies and the mapping is flagged
+// changed; conflict() fills the change list, which the user decides after the pass.
+template <class ToPhone, class ToLocal, class Conflict>
+TItemRuleCase applyItemRule(TSyncInfo &Info, TDateTime PhoneTime, TDateTime LocalTime,
+                            TSyncDirection Direction, bool ConflictReplace, ToPhone toPhone, ToLocal toLocal,
+                            Conflict conflict)
+{
+    const TItemRuleCase rule =
+        ItemRuleCase(PhoneTime, LocalTime, Info.LastChanged(), Direction, ConflictReplace);
+    if (ItemRuleToPhone(rule)) {
+        toPhone();
+        Info.SetChanged(true);
+    } else if (ItemRuleToLocal(rule)) {
+        toLocal();
+        Info.SetChanged(true);
+    } else if (rule == TItemRuleCase::Copy0) {
+        conflict();
+    }
+    return rule;
+}
+
+// The items of the list that may go out and have no mapping yet, in the list's order.
+template <class Item> std::vector<Item *> newLocalItems(TQRVLItemList &Local, const TSyncInfoList &Map)
+{
+    std::vector<Item *> fresh;
+    for (int i = 0; i < Local.Count(); ++i) {
+        auto *item = dynamic_cast<Item *>(Local.Get(i));
+        if (item && item->CanExport() && Map.IndexOfSyncInfo(item->idItem(), true) < 0)
+            fresh.push_back(item);
+    }
+    return fresh;
+}
+
+enum class TUnmapped { Paired, Created, DeletedOnPhone, Left };
+
+// A phone record without a mapping: paired with the last equal new local item (which then is no
+// longer new), else made here (create returns the new item's id) unless only local versions go
+// out, in which case DeleteItems deletes it on the phone. Neither side is copied when paired.
+// LocalId: the partner's id, when there is one.
+template <class Item, class Record, class Same, class Create>
+TUnmapped takeUnmapped(TSyncInfoList &Map, const TPhoneItem<Record> &Phone, std::vector<Item *> &Fresh,
+                       TSyncDirection Direction, bool DeleteItems, Same same, Create create, qint64 &LocalId)
+{
+    for (int n = int(Fresh.size()) - 1; n >= 0; --n) {
+        if (!same(*Phone.PhoneRecord, *Fresh[size_t(n)]))
+            continue;
+        LocalId = Fresh[size_t(n)]->idItem();
+        Map.Add(Phone.PhoneID, LocalId, Phone.PhoneHash, QString(), QString());
+        Fresh.erase(Fresh.begin() + n);
+        return TUnmapped::Paired;
+    }
+    if (Direction != sdFromQRVL) {
+        LocalId = create(*Phone.PhoneRecord);
+        Map.Add(Phone.PhoneID, LocalId, Phone.PhoneHash, QString(), QString());
+        return TUnmapped::Created;
+    }
+    if (DeleteItems) {
+        Phone.PhoneRecord->Delete(true);
+        return TUnmapped::DeletedOnPhone;
+    }
+    return TUnmapped::Left;
+}
+
+// The mapping of a record made on the phone for a new local item, until the send gives it the
+// phone's id (TiPhoneSync::TakeOverWaiting).
+inline void addWaitingMapping(TSyncInfoList &Map, qint64 LocalId, void *Record)
+{
+    const int index = Map.Add(0, LocalId, 1, QString(), QString());
+    Map.Get(index)->PRecord = Record;
+}
+
+// The change list's entry of a conflict: the local item beside the texts of the phone's version,
+// read from a temporary item of the list that fill() makes of the record.
+template <class Item, class List, class Fill>
+TSyncItems conflictEntry(List &Local, Item &Current, TDateTime PhoneTime, Fill fill)
+{
+    Item *shown = Local.AddNew();
+    fill(*shown);
+    TSyncItems entry;
+    entry.Item = static_cast<TQRVLItem *>(&Current);
+    entry.ShortText = shown->ShortText();
+    entry.FullText = shown->FullText();
+    entry.ChangeTime = PhoneTime;
+    Local.Delete(Local.IndexOfItem(shown));
+    return entry;
 }

@@ -135,9 +135,11 @@ TEST_F(PasswordDialogTest, ABoundedPromptTakesNoMoreBytesThanItsLimit)
     QString shownFirst;
     onNextModal<TPasswordDialog>([&](TPasswordDialog *d) {
         shownFirst = d->PasswordEd->text();
+        qrvltest::saveScreenshot(d, "password_dialog_bounded");
         d->CancelBtn->click();
     });
-    EXPECT_FALSE(AskPasswordFor("Master password", password, QString(), QString(), false, QString(), 5));
+    EXPECT_FALSE(AskPasswordFor("Master password for the passwords on the phone:", password, "My phone",
+                                QString(), false, QString(), 5));
     EXPECT_EQ(shownFirst, QString());
 }
 
