@@ -8,14 +8,14 @@
 #include "app/utils/digests.h"
 #include "db/db_connection.h"
 #include "items/modules/contacts.h"
+#include "items/modules/pass_entries.h"
+#include "items/modules/todo.h"
+#include "items/modules/todo_lists.h"
 #include "sync/framework/sync_thread.h"
 #include "sync/iphone/iphone_contact_copy.h"
 #include "sync/iphone/iphone_contacts.h"
 #include "sync/iphone/iphone_server_ext.h"
 #include "sync/iphone/iphone_sync_pattern.h"
-#include "items/modules/pass_entries.h"
-#include "items/modules/todo.h"
-#include "items/modules/todo_lists.h"
 
 #include <QDate>
 

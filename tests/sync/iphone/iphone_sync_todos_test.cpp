@@ -536,6 +536,69 @@ TEST_F(iPhoneSyncToDosTest, TheMergeRulesOfToDosAndPasswords)
     }
 }
 
+TEST_F(iPhoneSyncToDosTest, ARenamedListOrGroupTakesTheChangedSidesTitle)
+{
+    struct TCase
+    {
+        const char *Name;
+        bool OnPhone; // else renamed here
+    };
+    const TCase cases[] = {{"renamed on the phone", true}, {"renamed here", false}};
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        freshCase();
+        const qint32 home = addList("Home");
+        TPassGroupList groups(db.get(), false);
+        TPassGroup *banks = groups.AddNew();
+        banks->SetTitle("Banks");
+        banks->Store(false);
+        const qint64 groupId = banks->idItem();
+        ASSERT_TRUE(startRun(addProfile({itToDo, itPassEntry}, PhoneUUID, sd2Way, false, Master)));
+        QJsonObject records = pairedPhone("Milk", "pw-0", {}, {}, {});
+        records["tasks"] = QJsonArray{};
+        records["passwords"] = QJsonArray{};
+        records["passwordGroups"] = QJsonArray{QJsonObject{{"recordId", "G1"}, {"title", "Banks"}}};
+        ASSERT_TRUE(phoneSync(records));
+        const auto listMapped = mapTime(iPSMapToDoLists);
+        ASSERT_TRUE(listMapped);
+        ASSERT_EQ(mappings(iPSMapPassGroups), 1);
+
+        if (c.OnPhone) {
+            records["taskLists"] = QJsonArray{QJsonObject{
+                {"recordId", "L1"}, {"title", "House"}, {"updated", phoneStamp(*listMapped, 60)}}};
+            records["passwordGroups"] = QJsonArray{QJsonObject{{"recordId", "G1"}, {"title", "Money"}}};
+        } else {
+            records["taskLists"] = QJsonArray{QJsonObject{
+                {"recordId", "L1"}, {"title", "Home"}, {"updated", phoneStamp(*listMapped, -3600)}}};
+            TToDoListInfoList lists(db.get());
+            lists.LoadAccount(1);
+            static_cast<TTreeInfo *>(lists.FindItem(home))->SetName("House");
+            lists.Store(false);
+            TPassGroupList stored(db.get(), false);
+            stored.LoadAll();
+            static_cast<TPassGroup *>(stored.FindItem(groupId))->SetTitle("Money");
+            stored.Store(false);
+        }
+        ASSERT_TRUE(phoneSync(records, "on-the-second"));
+        TToDoListInfoList lists(db.get());
+        lists.LoadAccount(1);
+        ASSERT_EQ(lists.Count(), 1);
+        EXPECT_EQ(lists.Items(0)->Name(), "House");
+        TPassGroupList stored(db.get(), false);
+        stored.LoadAll();
+        ASSERT_EQ(stored.Count(), 1);
+        EXPECT_EQ(stored.Get(0)->Subject(), "Money");
+        const QJsonObject phoneNow = dump();
+        EXPECT_EQ(byId(phoneNow.value("taskLists").toArray(), "L1").value("title").toString(), "House");
+        EXPECT_EQ(byId(phoneNow.value("passwordGroups").toArray(), "G1").value("title").toString(), "Money");
+        // The group's mapping keeps the hash of the title both sides now have.
+        TSyncInfoList map(db.get(), stiPhone);
+        map.Load(iPhoneSyncDeviceId(PhoneUUID), iPSMapPassGroups);
+        ASSERT_EQ(map.Count(), 1);
+        EXPECT_EQ(map.Get(0)->Hash(), qint32(quint32(quint64(TextHashID("Money")))));
+    }
+}
+
 TEST_F(iPhoneSyncToDosTest, AToDoChangedOnBothSidesIsDecidedByTheUserOrTheSetting)
 {
     struct TCase
