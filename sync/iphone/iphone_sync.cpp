@@ -153,6 +153,7 @@ void TiPhoneSync::ClientDisconnected()
     if (TStatus *status = FThread->GetStatusInfo())
         status->Max = 0;
     FRunning = false;
+    // Closing rolls back what a pass cut off by the phone's leaving had not committed.
     if (FDB->Connected())
         FDB->CloseDataBase();
     SetStatusText(QStringLiteral("Waiting for connection..."));
@@ -339,11 +340,14 @@ void TiPhoneSync::TasksReceived()
     TSyncInfoList todoMap(FDB, stiPhone);
     std::vector<TSyncItems> changes;
     SyncToDos(todos, todoMap, listMap, changes);
-    if (cancelled())
+    // The pass sends as it goes: a phone gone meanwhile ends it uncommitted.
+    if (!sentOk())
         return;
     if (!changes.empty() && askUser(changes)) {
         SetStatusText(LangText(1033));
         ApplyToDoDecisions(todoMap, listMap, changes, *FServer);
+        if (!sentOk())
+            return;
         todos.Store(false);
     }
     FServer->Log(QStringLiteral("TasksStore"));

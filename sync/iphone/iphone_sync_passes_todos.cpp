@@ -195,7 +195,8 @@ void TiPhoneSync::SyncToDos(TToDoList &ToDos, TSyncInfoList &Map, TSyncInfoList 
                     logToDoCase(ItemRuleCaseName(rule), record.RecordId, local);
             }
         }
-        if (cancelled())
+        // A to-do copied to the phone was sent at once: the phone may have gone meanwhile.
+        if (cancelled() || !server.Connected())
             return;
     }
     server.Log(QStringLiteral("NewItemsCount=%1").arg(fresh.size()));
@@ -213,7 +214,8 @@ void TiPhoneSync::SyncToDos(TToDoList &ToDos, TSyncInfoList &Map, TSyncInfoList 
             logToDoCase(QStringLiteral("ToDoDelete2"), QString::number(todo->idItem()));
             ToDos.DeleteItem(todo, true, true);
         }
-        if (cancelled())
+        // A to-do copied to the phone was sent at once: the phone may have gone meanwhile.
+        if (cancelled() || !server.Connected())
             return;
     }
     server.Log(QStringLiteral("ToDosStore"));

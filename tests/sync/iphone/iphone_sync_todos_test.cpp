@@ -832,4 +832,35 @@ TEST_F(iPhoneSyncToDosTest, APasswordSendCutOffLeavesTheLastCommit)
     }
 }
 
+TEST_F(iPhoneSyncToDosTest, APhoneGoneWhileTheToDosPassSendsKeepsNothingOfThatPass)
+{
+    const qint32 home = addList("Home");
+    const qint64 localId = addToDo(home, "Local one");
+    ASSERT_TRUE(startRun(addProfile({itToDo}, PhoneUUID, sd2Way, false, Master)));
+    ASSERT_TRUE(startPhone(
+        {{"taskLists", QJsonArray{QJsonObject{{"recordId", "L1"}, {"title", "Home"}}}},
+         {"tasks",
+          QJsonArray{QJsonObject{{"recordId", "T1"}, {"subject", "From the phone"}, {"listId", "L1"}}}}}));
+    // The lists pair without a send: the first batch is the new to-do the pass sends at once.
+    ASSERT_TRUE(phone->Command("connect close-mid-batch", "connected", 10000));
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return commands().contains("10/0"); }));
+    ASSERT_TRUE(qrvltest::waitUntil([&] {
+        return thread->GetStatusText().contains("Waiting for connection");
+    })) << thread->GetStatusText().toStdString()
+        << " / " << thread->StatusText().toStdString();
+    EXPECT_FALSE(thread->Finished());
+    EXPECT_TRUE(thread->StatusText().isEmpty()) << "a phone that left is no failure";
+    // The list pass had committed its pairing; the to-dos pass, cut off, left nothing.
+    EXPECT_EQ(mappings(iPSMapToDoLists), 1);
+    EXPECT_EQ(mappings(iPSMapToDos), 0);
+    auto todos = storedToDos();
+    EXPECT_EQ(todos->Count(), 1);
+    EXPECT_GE(todos->IndexOfItem(localId), 0);
+    // The next connection syncs from there.
+    ASSERT_TRUE(syncOnce(1));
+    EXPECT_EQ(storedToDos()->Count(), 2);
+    EXPECT_EQ(mappings(iPSMapToDos), 2);
+    EXPECT_EQ(dump().value("tasks").toArray().size(), 2);
+}
+
 } // namespace
