@@ -271,7 +271,7 @@ bool TAndroidServer::cutMessages()
 void TAndroidServer::HandleCommandText(const QString &Text)
 {
     if (LogAllText)
-        Log(QStringLiteral("Received:\r\n") + Text);
+        Log(QStringLiteral("Received:\r\n") + LogText(Text));
     if (!Dispatch(Text))
         Log(QStringLiteral("XML Parsing error"));
 }
@@ -337,7 +337,7 @@ void TAndroidServer::SendText(const QString &Text)
         return;
     const QString text = trimmedCommand(Text);
     if (LogAllText)
-        Log(text);
+        Log(LogText(text));
     m_socket->Write(text.toUtf8());
 }
 
@@ -379,14 +379,19 @@ void TAndroidServer::RequestPhoneContacts()
 
 void TAndroidServer::SendServerInfo()
 {
+    SendInfo(VersionText, SyncAttachments);
+}
+
+void TAndroidServer::SendInfo(const QString &Version, bool Attachments)
+{
     requireClient();
     TXMLDocument document;
     document.IndentString = QStringLiteral("  ");
     document.SetText(AnSCommandTemplate(4, 7));
     document.SetActive(true);
     TXMLNode *root = document.GetDocumentElement();
-    root->AddElement(QStringLiteral("qrvlWinVersion"))->WriteText(VersionText);
-    root->AddElement(QStringLiteral("syncAttachments"))->WriteText(SyncAttachments ? "1" : "0");
+    root->AddElement(QStringLiteral("qrvlWinVersion"))->WriteText(Version);
+    root->AddElement(QStringLiteral("syncAttachments"))->WriteText(Attachments ? "1" : "0");
     SendText(document.GetXML());
 }
 
