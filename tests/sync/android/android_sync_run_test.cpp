@@ -198,6 +198,8 @@ TEST_F(AndroidSyncRunTest, AProfileWithoutPortListensOn21114)
     const qint32 profile =
         addProfile({}, AppUUID, [](TThreadParam &p) { p.Params().SetValue("Port", QString()); });
     ASSERT_TRUE(startRun(profile, AnSDefaultPort));
+    if (thread->StatusText() == LangText(4254))
+        GTEST_SKIP() << "another program took port 21114 meanwhile";
     ASSERT_TRUE(thread->StatusText().isEmpty()) << thread->StatusText().toStdString();
     ASSERT_TRUE(startApp(AnSDefaultPort)) << app->Errors().toStdString();
     ASSERT_TRUE(syncOnce(1));
