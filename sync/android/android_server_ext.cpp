@@ -252,14 +252,19 @@ void TAndroidServerExt::RequestQRVLEvents(const QString &Ids, bool CategoriesOnl
 bool TAndroidServerExt::checkPassword(const QByteArray &CheckText)
 {
     const QString masked = FromUtf8(CheckText);
-    PasswordChecked = DescrambleField(MasterPassword, masked) == iPSCheckText();
+    // The app walks the key with an 8-bit counter: a longer one can never be the app's.
+    const auto matches = [&] {
+        return MasterPassword.toUtf8().size() <= iPSMaxKeyBytes &&
+               DescrambleField(MasterPassword, masked) == iPSCheckText();
+    };
+    PasswordChecked = matches();
     while (!PasswordChecked) {
         if (!OnAskPassword)
             throw Exception(QStringLiteral("Wrong password"));
         OnAskPassword(this);
         if (MasterPassword.isEmpty())
             return false;
-        PasswordChecked = DescrambleField(MasterPassword, masked) == iPSCheckText();
+        PasswordChecked = matches();
     }
     return true;
 }

@@ -193,6 +193,7 @@ TEST(AndroidServerExtTest, TheCategoriesForTheToDosAreOnePage)
 TEST(AndroidServerExtTest, APasswordPageIsReadOnlyWithTheAppsMasterPassword)
 {
     const QString appPassword = QStringLiteral("Kiwi-7é");
+    const QByteArray LongKey(300, 'k');
     struct TCase
     {
         const char *Name;
@@ -211,6 +212,7 @@ TEST(AndroidServerExtTest, APasswordPageIsReadOnlyWithTheAppsMasterPassword)
         {"wrong, then right", "Apple", {"Pear", "Kiwi-7é"}, false, 1, 2, false, 0},
         {"wrong, then none", "Apple", {""}, false, 0, 1, false, 0},
         {"no check phrase", "Kiwi-7é", {"Kiwi-7é"}, true, 0, 0, false, 1},
+        {"too long for the app, then right", LongKey.constData(), {"Kiwi-7é"}, false, 1, 1, false, 0},
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Name);
