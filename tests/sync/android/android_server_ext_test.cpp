@@ -150,6 +150,83 @@ TEST(AndroidServerExtTest, AReplySettlesItsStatusesAndWhatItLeftOutAsDone)
     }
 }
 
+// Each kind's pages are read record by record into its readers (a field of the same name as the
+// record is no record of its own), counted against the page's count and followed by the request
+// for the next page; the last page raises the kind's event. A progress handler that stops ends
+// the reading with 4/5.
+TEST(AndroidServerExtTest, EachKindsPagesAreReadRecordByRecordAndAskedForInTurn)
+{
+    struct TCase
+    {
+        TAndroidServerExt::TKindIndex Kind;
+        const char *Container;
+        const char *Record;
+    };
+    const TCase cases[] = {
+        {TAndroidServerExt::kiTasks, "tasks", "task"},
+        {TAndroidServerExt::kiPasswords, "passwords", "password"},
+        {TAndroidServerExt::kiNotes, "notes", "note"},
+        {TAndroidServerExt::kiQRVLEvents, "qrvlEvents", "qrvlEvent"},
+        {TAndroidServerExt::kiQRVLContacts, "contacts", "contact"},
+        {TAndroidServerExt::kiAttachments, "attachments", "attachment"},
+    };
+    for (const TCase &c : cases) {
+        for (const bool stop : {false, true}) {
+            TExtRun run;
+            TAnSFullKind &kind = run.Rig.App.Kind(c.Kind);
+            SCOPED_TRACE(testing::Message() << kind.ItemType << (stop ? ", stopped" : ""));
+            QList<qint64> read;
+            kind.Readers[QString::fromLatin1(c.Record)].Read = [&](const QByteArray &Element) {
+                read << TAndroidServerExt::ElementID(Element);
+                return QString();
+            };
+            QList<std::pair<int, int>> progress;
+            kind.OnProgress = [&](int Done, int Total, bool &Stop) {
+                progress << std::pair{Done, Total};
+                Stop = stop;
+            };
+            int received = 0;
+            kind.OnReceived = [&](TAndroidServer *) { ++received; };
+            // Passwords are read once the app's check phrase matches ours.
+            run.Rig.App.SetMasterPassword(QStringLiteral("Kiwi"));
+            const QByteArray check =
+                kind.ItemType == 11
+                    ? "<checkText>" + ScrambleField(QStringLiteral("Kiwi"), iPSCheckText()).toUtf8() +
+                          "</checkText>"
+                    : QByteArray();
+            ASSERT_TRUE(run.Greet());
+            ASSERT_TRUE(run.Got("</command>"));
+            run.App->Received.clear();
+            const QByteArray record = c.Record;
+            const auto element = [&](int Id) {
+                return "<" + record + "><id>" + QByteArray::number(Id) + "</id><" + record + ">inner</" +
+                       record + "></" + record + ">";
+            };
+            run.App->Send(page(kind.ItemType, 1,
+                               "<count>3</count>" + check + "<" + c.Container + ">" + element(21) +
+                                   element(22) + "</" + c.Container + ">"));
+            const QByteArray next =
+                "<type>" + QByteArray::number(kind.RequestType) + "</type>\r\n  <id>1</id>";
+            if (stop) {
+                ASSERT_TRUE(run.Got("<type>4</type>\r\n  <id>5</id>")) << run.App->Received.data();
+                EXPECT_EQ(read, QList<qint64>{21});
+                EXPECT_EQ(received, 1);
+                EXPECT_FALSE(run.App->Received.contains(next));
+                continue;
+            }
+            ASSERT_TRUE(run.Got(next)) << run.App->Received.data();
+            EXPECT_EQ(read, (QList<qint64>{21, 22}));
+            EXPECT_EQ(received, 0);
+            run.App->Send(
+                page(kind.ItemType, 0,
+                     check + "<" + QByteArray(c.Container) + ">" + element(23) + "</" + c.Container + ">"));
+            ASSERT_TRUE(run.Rig.ServeUntil([&] { return received == 1; }));
+            EXPECT_EQ(read, (QList<qint64>{21, 22, 23}));
+            EXPECT_EQ(progress, (QList<std::pair<int, int>>{{1, 3}, {2, 3}, {3, 3}}));
+        }
+    }
+}
+
 // The categories the to-dos need come in one page: the app's "more" does not lead on then; the
 // same page for the events asks for the next.
 TEST(AndroidServerExtTest, TheCategoriesForTheToDosAreOnePage)
