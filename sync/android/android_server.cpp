@@ -495,6 +495,23 @@ void TAndroidServer::readRecord(const QString &Name, const QByteArray &ElementTe
     ++ContactsDone;
 }
 
+void TAndroidServer::ReadCommandHead(TAnSXmlReader &Reader, int &Type, qint32 &Id)
+{
+    bool typeSeen = false, idSeen = false;
+    while (Reader.Next() && !(typeSeen && idSeen)) {
+        if (Reader.Event() != TAnSXmlEvent::End || Reader.Depth() != 2)
+            continue;
+        if (!typeSeen && Reader.Name() == QLatin1String("type")) {
+            typeSeen = true;
+            Type = int(quint8(AnSTextToInt(FromUtf8(Reader.Content()), 0)));
+        } else if (!idSeen && Reader.Name() == QLatin1String("id")) {
+            idSeen = true;
+            Id = qint32(AnSTextToInt(FromUtf8(Reader.Content()), 0));
+        }
+    }
+    Reader.Rewind();
+}
+
 bool TAndroidServer::Dispatch(const QString &Text)
 {
     int type = NoType;
@@ -503,18 +520,7 @@ bool TAndroidServer::Dispatch(const QString &Text)
     bool stop = false;
     try {
         TAnSXmlReader reader(ToUtf8(Text));
-        bool typeSeen = false, idSeen = false;
-        while (reader.Next()) {
-            if (reader.Event() != TAnSXmlEvent::End || reader.Depth() != 2)
-                continue;
-            if (!typeSeen && reader.Name() == QLatin1String("type")) {
-                typeSeen = true;
-                type = int(quint8(AnSTextToInt(FromUtf8(reader.Content()), 0)));
-            } else if (!idSeen && reader.Name() == QLatin1String("id")) {
-                idSeen = true;
-                id = qint32(AnSTextToInt(FromUtf8(reader.Content()), 0));
-            }
-        }
+        ReadCommandHead(reader, type, id);
         const bool hello = type == 4 && id == 3;
         if (hello)
             NewContactsType = false;

@@ -34,6 +34,7 @@
 #include <vector>
 
 class TASAnnounceThread;
+class TAnSXmlReader;
 class TXMLNode;
 
 // One "status" of a reply to a desktop list.
@@ -205,6 +206,9 @@ protected:
     // 4/7 with these values; raises "No client connected" without an app.
     void SendInfo(const QString &Version, bool Attachments);
     void requireClient() const;
+    // The first "type" and "id" at the second level (left as they are when missing); the reader
+    // is rewound after.
+    static void ReadCommandHead(TAnSXmlReader &Reader, int &Type, qint32 &Id);
 
 private:
     void clientConnect(const QString &Address);

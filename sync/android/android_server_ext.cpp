@@ -276,18 +276,7 @@ bool TAndroidServerExt::Dispatch(const QString &Text)
     qint32 id = -1;
     try {
         TAnSXmlReader reader(document);
-        bool typeSeen = false, idSeen = false;
-        while (reader.Next() && !(typeSeen && idSeen)) {
-            if (reader.Event() != TAnSXmlEvent::End || reader.Depth() != 2)
-                continue;
-            if (!typeSeen && reader.Name() == QLatin1String("type")) {
-                typeSeen = true;
-                type = int(quint8(AnSTextToInt(FromUtf8(reader.Content()), 0)));
-            } else if (!idSeen && reader.Name() == QLatin1String("id")) {
-                idSeen = true;
-                id = qint32(AnSTextToInt(FromUtf8(reader.Content()), 0));
-            }
-        }
+        ReadCommandHead(reader, type, id);
     } catch (const std::exception &e) {
         Log(QString::fromUtf8(e.what()));
         return false;
