@@ -206,6 +206,28 @@ TEST_F(AndroidSyncRunTest, AProfileWithoutPortListensOn21114)
     EXPECT_EQ(commands(), (QStringList{"4/7", "23/2", "4/2"}));
 }
 
+// A port another program holds leaves the thread idle with the text that says so.
+TEST_F(AndroidSyncRunTest, APortInUseIsShownAndTheThreadIdles)
+{
+    const int holder = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = 0;
+    address.sin_addr.s_addr = htonl(INADDR_ANY);
+    socklen_t size = sizeof address;
+    ASSERT_EQ(bind(holder, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(holder, 1), 0);
+    ASSERT_EQ(getsockname(holder, reinterpret_cast<sockaddr *>(&address), &size), 0);
+    port = ntohs(address.sin_port);
+    ASSERT_TRUE(startRun(addProfile({}, AppUUID), port));
+    EXPECT_EQ(thread->StatusText(), LangText(4254));
+    EXPECT_TRUE(thread->HintText().isEmpty()) << thread->HintText().toStdString();
+    EXPECT_TRUE(qrvltest::waitUntil([&] { return thread->Waiting(); }));
+    EXPECT_FALSE(thread->Finished());
+    thread.reset();
+    ::close(holder);
+}
+
 // Only the paired app, and one recent enough, is synced with: any other is told to abort before
 // the database is touched, and its leaving shows as a broken-off run.
 TEST_F(AndroidSyncRunTest, OnlyThePairedRecentAppIsSynced)
