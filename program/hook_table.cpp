@@ -562,10 +562,7 @@ const std::vector<THookMember> &ProgramHookMembers()
 
 const std::vector<THookNote> &WaitingHooks()
 {
-    static const std::vector<THookNote> waiting = {
-        {"SyncEngineHooks().NewAndroidSyncThread", "the Android sync driver"},
-        {"SyncEngineHooks().AndroidSyncRun", "the Android sync driver"},
-    };
+    static const std::vector<THookNote> waiting = {};
     return waiting;
 }
 

@@ -1,5 +1,6 @@
 #include "program/sync_setup.h"
 
+#include "sync/android/android_sync.h"
 #include "sync/cloud/cloud_sync_thread.h"
 #include "sync/framework/sync_hooks.h"
 #include "sync/framework/sync_registry.h"
@@ -66,6 +67,8 @@ void InstallSyncFramework()
     framework.CreateStatusWindow = createStatusWindow;
     SyncEngineHooks().NewCloudSyncThread = NewCloudSyncThread;
     SyncEngineHooks().iPhoneSyncRun = iPhoneSyncRun;
+    SyncEngineHooks().NewAndroidSyncThread = NewAndroidSyncThread;
+    SyncEngineHooks().AndroidSyncRun = AndroidSyncRun;
 
     TSyncPromptHooks &prompts = SyncPromptHooks();
     prompts.AskLogin = [](const QString &Caption, QString &Login, QString &Password, bool &Remember) {

@@ -84,18 +84,23 @@ void TBaseSynchrThread::Execute()
     FStatusFinal = true;
 }
 
-void TBaseSynchrThread::HandleError(const std::exception_ptr &Failure)
+QString SyncFailureText(const std::exception_ptr &Failure)
 {
     try {
         std::rethrow_exception(Failure);
     } catch (const Exception &e) {
-        SetStatusText(e.message().isEmpty() ? ExceptionClassName(e) : e.message());
+        return e.message().isEmpty() ? ExceptionClassName(e) : e.message();
     } catch (const std::exception &e) {
         const QString message = QString::fromUtf8(e.what());
-        SetStatusText(message.isEmpty() ? ExceptionClassName(e) : message);
+        return message.isEmpty() ? ExceptionClassName(e) : message;
     } catch (...) {
-        SetStatusText(QStringLiteral("Unknown exception"));
+        return QStringLiteral("Unknown exception");
     }
+}
+
+void TBaseSynchrThread::HandleError(const std::exception_ptr &Failure)
+{
+    SetStatusText(SyncFailureText(Failure));
 }
 
 void TBaseSynchrThread::setFinished()

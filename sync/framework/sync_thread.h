@@ -30,6 +30,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <exception>
 #include <functional>
 #include <map>
 #include <memory>
@@ -148,6 +149,9 @@ private:
     QString FStatusText_;
     QString FHint;
 };
+
+// What a failure of a run shows: its message, or its class name when the message is empty.
+QString SyncFailureText(const std::exception_ptr &Failure);
 
 // The message numbers of a TSynchrThread's loop: WM_QUIT (posted by Cancel) only wakes the loop
 // to see that it is to end; engines number their own messages from WM_USER.
