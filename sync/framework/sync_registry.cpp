@@ -91,6 +91,15 @@ ISyncStatusView *SyncStatusWindow()
     return statusWindow.get();
 }
 
+void SetSyncStatusWaitingHidden(bool Hidden)
+{
+    if (!threadLock)
+        return;
+    std::lock_guard<std::recursive_mutex> guard(*threadLock);
+    if (statusWindow)
+        statusWindow->SetWaitingHidden(Hidden);
+}
+
 ISyncStatusView *OpenSyncRegistry()
 {
     ensureRegistry();
@@ -228,7 +237,14 @@ void FreeEmptySyncRegistry()
 
 void FreeSyncRegistry()
 {
-    std::unique_ptr<ISyncStatusView> window = std::move(statusWindow);
+    // Taken out under the lock: a phone's thread may be telling the window about its session.
+    std::unique_ptr<ISyncStatusView> window;
+    if (threadLock) {
+        std::lock_guard<std::recursive_mutex> guard(*threadLock);
+        window = std::move(statusWindow);
+    } else {
+        window = std::move(statusWindow);
+    }
     window.reset();
     if (!threadLock)
         return;

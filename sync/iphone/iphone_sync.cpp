@@ -8,6 +8,7 @@
 #include "app/utils/digests.h"
 #include "db/db_connection.h"
 #include "items/modules/contacts.h"
+#include "sync/framework/sync_registry.h"
 #include "sync/framework/sync_thread.h"
 #include "sync/iphone/iphone_contact_copy.h"
 #include "sync/iphone/iphone_contacts.h"
@@ -71,6 +72,7 @@ TiPhoneSync::TiPhoneSync(TDB &DB, TThreadParam &Param, TSynchrThread &Thread)
     server.OnClientConnect = [this](TiPhoneServer *) { ClientConnected(); };
     server.OnClientDisconnect = [this](TiPhoneServer *) { ClientDisconnected(); };
     server.OnInfoReceived = [this](TiPhoneServer *) { InfoReceived(); };
+    server.OnSyncSession = [](TiPhoneServer *, bool Open) { SetSyncStatusWaitingHidden(!Open); };
     server.OnContactsReceived = [this](TiPhoneServer *) { ContactsReceived(); };
     server.OnEventsReceived = [this](TiPhoneServer *) { EventsReceived(); };
     const auto progress = [this](int Done, int Total, bool &Abort) { TransferProgress(Done, Total, Abort); };

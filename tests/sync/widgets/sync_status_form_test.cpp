@@ -21,6 +21,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <thread>
+
 namespace {
 
 using namespace synctest;
@@ -365,6 +367,25 @@ TEST_F(SyncStatusForm, APhoneWaitingForItsDeviceDoesNotKeepTheWindowOpen)
     form->Timer1Timer();
     EXPECT_TRUE(form->isVisible());
     engines->Release.SetEvent();
+}
+
+// Between the phone's answers its thread idles in its loop: while a session with the phone is open
+// that must not let the window close itself; once the run is over it no longer keeps it open.
+TEST_F(SyncStatusForm, APhoneInASessionKeepsTheWindowOpenUntilTheRunEnds)
+{
+    const qint32 phone = addProfile(QStringLiteral("Phone"), stiPhone, QString());
+    StartSyncThread(phone, false);
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return threadOf(phone)->Waiting(); }));
+    form->ShowStatus(false);
+    // Told from another thread, as the phone's thread tells it.
+    std::thread([] { SetSyncStatusWaitingHidden(false); }).join();
+    form->Timer1Timer();
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_FALSE(form->State().WaitingHidden());
+    std::thread([] { SetSyncStatusWaitingHidden(true); }).join();
+    form->Timer1Timer();
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(rows(), 1); // the thread goes on waiting for the next connection
 }
 
 TEST_F(SyncStatusForm, AnAndroidRowHidesWhileItsServerWaitsForThePhone)
