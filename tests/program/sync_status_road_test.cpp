@@ -5,6 +5,7 @@
 
 #include "tests/common/screenshot.h"
 #include "tests/common/wait_until.h"
+#include "tests/program/sync_menu_steps.h"
 #include "tests/sync/framework/sync_fixture.h"
 #include "tests/ui/main/main_form_fixture.h"
 
@@ -62,23 +63,7 @@ protected:
         p->Store(false);
         return p->idThreadParam();
     }
-    // File > Sync, as the menu offers it when it drops down.
-    QAction *syncMenuEntry(const QString &Text)
-    {
-        auto *sync = form->findChild<QMenu *>(QStringLiteral("FileSyncMI"));
-        emit sync->aboutToShow();
-        for (QAction *action : sync->actions())
-            if (action->text() == Text)
-                return action;
-        return nullptr;
-    }
-    static TThreadsStatForm *statusWindow()
-    {
-        for (QWidget *widget : QApplication::topLevelWidgets())
-            if (auto *window = qobject_cast<TThreadsStatForm *>(widget))
-                return window;
-        return nullptr;
-    }
+    QAction *syncMenuEntry(const QString &Text) { return FileSyncEntry(*form, Text); }
 
     std::unique_ptr<Engines> m_engines;
 };
@@ -102,7 +87,7 @@ TEST_F(SyncStatusRoadTest, SyncStatusShowsTheRunsStopEndsOneAndHideClosesTheWind
     ASSERT_NE(status, nullptr);
     ASSERT_TRUE(status->isEnabled());
     status->trigger();
-    TThreadsStatForm *window = statusWindow();
+    TThreadsStatForm *window = FindSyncStatusWindow();
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(window->isVisible());
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
