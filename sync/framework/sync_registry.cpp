@@ -15,6 +15,10 @@ namespace {
 std::unique_ptr<TSyncThreadList> threadList;
 std::unique_ptr<std::recursive_mutex> threadLock;
 std::unique_ptr<ISyncStatusView> statusWindow;
+// Guards the window's coming and going against a phone's thread telling it about its session. Not
+// the registry's lock: the user-interface thread holds that while it waits for a thread to end,
+// and an ending phone thread still closes its session.
+std::mutex statusWindowMutex;
 
 // The key of the registry's stop-threads handler.
 const int stopThreadsKey = 0;
@@ -45,8 +49,11 @@ void ensureRegistry()
     }
     if (!threadLock)
         threadLock = std::make_unique<std::recursive_mutex>();
-    if (!statusWindow && SyncFrameworkHooks().CreateStatusWindow)
-        statusWindow = SyncFrameworkHooks().CreateStatusWindow();
+    if (!statusWindow && SyncFrameworkHooks().CreateStatusWindow) {
+        std::unique_ptr<ISyncStatusView> window = SyncFrameworkHooks().CreateStatusWindow();
+        std::lock_guard<std::mutex> guard(statusWindowMutex);
+        statusWindow = std::move(window);
+    }
 }
 
 std::unique_ptr<TBaseSynchrThread> newThread(qint32 ProfileID, TSyncType Kind, const TDB &Connection)
@@ -93,9 +100,7 @@ ISyncStatusView *SyncStatusWindow()
 
 void SetSyncStatusWaitingHidden(bool Hidden)
 {
-    if (!threadLock)
-        return;
-    std::lock_guard<std::recursive_mutex> guard(*threadLock);
+    std::lock_guard<std::mutex> guard(statusWindowMutex);
     if (statusWindow)
         statusWindow->SetWaitingHidden(Hidden);
 }
@@ -237,12 +242,9 @@ void FreeEmptySyncRegistry()
 
 void FreeSyncRegistry()
 {
-    // Taken out under the lock: a phone's thread may be telling the window about its session.
     std::unique_ptr<ISyncStatusView> window;
-    if (threadLock) {
-        std::lock_guard<std::recursive_mutex> guard(*threadLock);
-        window = std::move(statusWindow);
-    } else {
+    {
+        std::lock_guard<std::mutex> guard(statusWindowMutex);
         window = std::move(statusWindow);
     }
     window.reset();

@@ -38,7 +38,7 @@ public:
     // A fresh start: failures that follow may show the window again.
     virtual void ClearClosedAfterError() = 0;
     // Whether a thread idle in its message loop leaves the window free to close itself (see
-    // SetSyncStatusWaitingHidden). Any thread, under the lock.
+    // SetSyncStatusWaitingHidden). Any thread, and not under SyncThreadLock.
     virtual void SetWaitingHidden(bool Hidden) = 0;
 };
 
