@@ -7,7 +7,7 @@
 #include "tests/common/screenshot.h"
 #include "tests/common/wait_until.h"
 #include "tests/options/setup/setup_test_support.h"
-#include "tests/program/sync_menu_steps.h"
+#include "tests/program/sync_window_steps.h"
 #include "tests/sync/cloud/cloud_peers.h"
 #include "tests/ui/common/modal_helper.h"
 #include "tests/ui/main/main_form_fixture.h"
@@ -206,9 +206,9 @@ protected:
     // An entry of a menu of the main window as it shows when it drops down.
     QAction *menuEntry(const char *menu, const QString &text, const char *objectName = nullptr)
     {
-        return MainMenuEntry(*this->form, menu, text, objectName);
+        return MainMenuEntry(this->form.get(), menu, text, objectName);
     }
-    static TThreadsStatForm *statusWindow() { return FindSyncStatusWindow(); }
+    static TThreadsStatForm *statusWindow() { return ShownSyncStatusForm(); }
     TThreadsStatForm *openStatusWindow()
     {
         QAction *status = menuEntry("FileSyncMI", LangText(1039));

@@ -11,7 +11,7 @@
 #include "tests/common/test_support.h"
 #include "tests/common/wait_until.h"
 #include "tests/program/phone_pairing_fixture.h"
-#include "tests/program/sync_menu_steps.h"
+#include "tests/program/sync_window_steps.h"
 #include "tests/ui/common/modal_helper.h"
 
 #include "app/widgets/tree_model.h"
@@ -283,10 +283,10 @@ TEST_F(iPhoneSyncRoadTest, TheChangeListDecidesWhatBothSidesKeep)
 
     // The wizard has started the profile: File > Sync > Sync status shows it waiting for the phone.
     ASSERT_TRUE(qrvltest::waitUntil([&] { return profileThread() && profileThread()->Waiting(); }));
-    QAction *status = FileSyncEntry(*form, LangText(1039));
+    QAction *status = MainMenuEntry(form.get(), "FileSyncMI", LangText(1039));
     ASSERT_NE(status, nullptr);
     status->trigger();
-    TThreadsStatForm *window = FindSyncStatusWindow();
+    TThreadsStatForm *window = ShownSyncStatusForm();
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     ASSERT_TRUE(qrvltest::waitUntil([&] {
@@ -300,7 +300,7 @@ TEST_F(iPhoneSyncRoadTest, TheChangeListDecidesWhatBothSidesKeep)
     QTest::mouseClick(window->StopBtn(), Qt::LeftButton);
     ASSERT_TRUE(qrvltest::waitUntil([&] { return window->Model()->rowCount() == 0; }));
     EXPECT_EQ(profileThread(), nullptr);
-    QAction *start = FileSyncEntry(*form, name);
+    QAction *start = MainMenuEntry(form.get(), "FileSyncMI", name);
     ASSERT_NE(start, nullptr) << name.toStdString();
     ASSERT_TRUE(start->isEnabled());
     start->trigger();

@@ -5,7 +5,7 @@
 
 #include "tests/common/screenshot.h"
 #include "tests/common/wait_until.h"
-#include "tests/program/sync_menu_steps.h"
+#include "tests/program/sync_window_steps.h"
 #include "tests/sync/framework/sync_fixture.h"
 #include "tests/ui/main/main_form_fixture.h"
 
@@ -63,7 +63,8 @@ protected:
         p->Store(false);
         return p->idThreadParam();
     }
-    QAction *syncMenuEntry(const QString &Text) { return FileSyncEntry(*form, Text); }
+    // File > Sync, as the menu offers it when it drops down.
+    QAction *syncMenuEntry(const QString &Text) { return MainMenuEntry(form.get(), "FileSyncMI", Text); }
 
     std::unique_ptr<Engines> m_engines;
 };
@@ -87,7 +88,7 @@ TEST_F(SyncStatusRoadTest, SyncStatusShowsTheRunsStopEndsOneAndHideClosesTheWind
     ASSERT_NE(status, nullptr);
     ASSERT_TRUE(status->isEnabled());
     status->trigger();
-    TThreadsStatForm *window = FindSyncStatusWindow();
+    TThreadsStatForm *window = ShownSyncStatusForm();
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(window->isVisible());
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
