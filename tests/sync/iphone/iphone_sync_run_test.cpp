@@ -321,7 +321,7 @@ TEST_F(iPhoneSyncRunTest, AContactChangedOnBothSidesIsDecidedByTheUserOrTheSetti
         SyncPromptHooks().ShowSyncChangeList = [&](std::vector<TSyncItems> &Items, const QString &Captions,
                                                    const QString &) {
             ++asked;
-            EXPECT_EQ(Captions, "\rThis computer\r\rMy phone");
+            EXPECT_EQ(Captions, "This computer\rMy phone");
             EXPECT_EQ(Items.size(), 1u);
             for (TSyncItems &item : Items) {
                 EXPECT_NE(item.PhoneContact, nullptr);
