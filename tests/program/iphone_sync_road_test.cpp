@@ -2,10 +2,9 @@
 // (tests/servers/fake_iphone.py): the phone is paired in File > Sync > Add account... >
 // iPhone/iPad..., and File > Sync > Sync status shows its profile waiting for the phone; stopped
 // there and started again from File > Sync > its name, it waits again on the same port, with the
-// addresses and the port in its row's hint. A first run brings the
-// phone's records in; then both sides change them, the next run opens the change list, the user
-// turns one row's arrow and confirms, and each record ends with the chosen version here and on
-// the phone.
+// addresses and the port in its row's hint. A first run brings the phone's records in; then both
+// sides change them, the next run opens the change list, the user turns one row's arrow and
+// confirms, and each record ends with the chosen version here and on the phone.
 
 #include "tests/common/screenshot.h"
 #include "tests/common/test_support.h"
@@ -31,7 +30,6 @@
 
 #include <QCheckBox>
 #include <QCursor>
-#include <QScreen>
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -39,6 +37,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableWidget>
 #include <QTest>
 
@@ -245,7 +244,8 @@ protected:
     // The pop-up hint over the status window's first row, once it shows.
     QLabel *hintOverFirstRow(TThreadsStatForm *Window)
     {
-        // Where the screen begins, clear of the main window's part off the screen.
+        // In the screen's corner, so that the pointer stands over this window's row and not over
+        // the main window or off the screen.
         Window->move(Window->screen()->availableGeometry().topLeft());
         // A point of its own per run: the hint ignores the point it was last asked for.
         static int run = 0;
