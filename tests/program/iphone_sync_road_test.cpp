@@ -104,6 +104,8 @@ struct TConflictRow
     int Decision;
     std::function<void(TDB &DB)> CheckHere;
     std::function<void(const QJsonObject &Store)> CheckOnPhone;
+    // What the record needs beside it on the phone (an event its calendar), by store list.
+    QJsonObject AlsoOnPhone = {};
 };
 
 std::vector<TConflictRow> conflictRows()
@@ -149,10 +151,16 @@ std::vector<TConflictRow> conflictRows()
 QJsonObject phoneStore(const std::vector<TConflictRow> &Rows)
 {
     QJsonObject store;
+    const auto add = [&store](const QString &Kind, const QJsonValue &Record) {
+        QJsonArray records = store.value(Kind).toArray();
+        records.append(Record);
+        store[Kind] = records;
+    };
     for (const TConflictRow &row : Rows) {
-        QJsonArray records = store.value(QLatin1String(row.Kind)).toArray();
-        records.append(row.OnPhone);
-        store[QLatin1String(row.Kind)] = records;
+        add(QLatin1String(row.Kind), row.OnPhone);
+        for (auto also = row.AlsoOnPhone.begin(); also != row.AlsoOnPhone.end(); ++also)
+            for (const QJsonValue &record : also.value().toArray())
+                add(also.key(), record);
     }
     return store;
 }
