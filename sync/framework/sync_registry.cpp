@@ -15,6 +15,10 @@ namespace {
 std::unique_ptr<TSyncThreadList> threadList;
 std::unique_ptr<std::recursive_mutex> threadLock;
 std::unique_ptr<ISyncStatusView> statusWindow;
+// Guards the window's coming and going against a phone's thread telling it about its session. Not
+// the registry's lock: the user-interface thread holds that while it waits for a thread to end,
+// and an ending phone thread still closes its session.
+std::mutex statusWindowMutex;
 
 // The key of the registry's stop-threads handler.
 const int stopThreadsKey = 0;
@@ -45,8 +49,11 @@ void ensureRegistry()
     }
     if (!threadLock)
         threadLock = std::make_unique<std::recursive_mutex>();
-    if (!statusWindow && SyncFrameworkHooks().CreateStatusWindow)
-        statusWindow = SyncFrameworkHooks().CreateStatusWindow();
+    if (!statusWindow && SyncFrameworkHooks().CreateStatusWindow) {
+        std::unique_ptr<ISyncStatusView> window = SyncFrameworkHooks().CreateStatusWindow();
+        std::lock_guard<std::mutex> guard(statusWindowMutex);
+        statusWindow = std::move(window);
+    }
 }
 
 std::unique_ptr<TBaseSynchrThread> newThread(qint32 ProfileID, TSyncType Kind, const TDB &Connection)
@@ -89,6 +96,13 @@ std::recursive_mutex *SyncThreadLock()
 ISyncStatusView *SyncStatusWindow()
 {
     return statusWindow.get();
+}
+
+void SetSyncStatusWaitingHidden(bool Hidden)
+{
+    std::lock_guard<std::mutex> guard(statusWindowMutex);
+    if (statusWindow)
+        statusWindow->SetWaitingHidden(Hidden);
 }
 
 ISyncStatusView *OpenSyncRegistry()
@@ -228,7 +242,11 @@ void FreeEmptySyncRegistry()
 
 void FreeSyncRegistry()
 {
-    std::unique_ptr<ISyncStatusView> window = std::move(statusWindow);
+    std::unique_ptr<ISyncStatusView> window;
+    {
+        std::lock_guard<std::mutex> guard(statusWindowMutex);
+        window = std::move(statusWindow);
+    }
     window.reset();
     if (!threadLock)
         return;

@@ -37,6 +37,9 @@ public:
     virtual void ThreadRemoved(TBaseSynchrThread *Thread) = 0;
     // A fresh start: failures that follow may show the window again.
     virtual void ClearClosedAfterError() = 0;
+    // Whether a thread idle in its message loop leaves the window free to close itself (see
+    // SetSyncStatusWaitingHidden). Any thread, and not under SyncThreadLock.
+    virtual void SetWaitingHidden(bool Hidden) = 0;
 };
 
 using TSyncThreadList = std::vector<std::unique_ptr<TBaseSynchrThread>>;
@@ -59,6 +62,11 @@ void StartSyncThread(qint32 ProfileID, bool ShowWindow);
 void StopSyncProfileThreads(qint32 ProfileID);
 // Cancels every listed thread (first to last), without waiting.
 void StopAllSyncThreads();
+// A phone sync tells the status window that a session with its device has begun (false) or
+// ended (true). Between the phone's answers its thread idles in its loop, which must not let the
+// window close itself in the middle of a run; once the run is over, a thread waiting for the next
+// connection no longer keeps it open. Any thread; nothing without a window.
+void SetSyncStatusWaitingHidden(bool Hidden);
 // A listed thread is busy: neither finished nor idle in its message loop.
 bool IsSyncThreadRunning();
 // A listed thread waits in its message loop and has not finished.

@@ -166,6 +166,7 @@ void TiPhoneServer::clientDisconnect(bool RealConnection, const QString &Address
     Waiting = false;
     clearDeviceInfo();
     m_infoReceived = false;
+    closeSession();
     if (OnClientDisconnect)
         OnClientDisconnect(this);
     if (RealConnection)
@@ -354,6 +355,7 @@ void TiPhoneServer::SendSyncDone()
 {
     if (Connected())
         SendCommand(commandTemplate(4, 2));
+    closeSession();
 }
 
 void TiPhoneServer::SendSetupFinished()
@@ -364,6 +366,16 @@ void TiPhoneServer::SendSetupFinished()
 void TiPhoneServer::SendSyncAbort()
 {
     sendBare(4, 6);
+    closeSession();
+}
+
+void TiPhoneServer::closeSession()
+{
+    if (!m_sessionOpen)
+        return;
+    m_sessionOpen = false;
+    if (OnSyncSession)
+        OnSyncSession(this, false);
 }
 
 void TiPhoneServer::waitForPhone()
@@ -429,6 +441,9 @@ bool TiPhoneServer::Dispatch(const QString &Text)
                                 OnClientActivated(this);
                         } else if (id == 3) {
                             readDeviceInfo(root);
+                            m_sessionOpen = true;
+                            if (OnSyncSession)
+                                OnSyncSession(this, true);
                             if (OnInfoReceived)
                                 OnInfoReceived(this);
                         }

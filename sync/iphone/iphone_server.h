@@ -69,6 +69,10 @@ public:
     std::function<void(TiPhoneServer *Sender)> OnClientDeactivated;
     std::function<void(TiPhoneServer *Sender)> OnClientActivated;
     std::function<void(TiPhoneServer *Sender)> OnInfoReceived;
+    // A sync session with the phone opens (true) as its device information comes, right before
+    // OnInfoReceived, and closes (false) once the end or abort command has gone out or the phone
+    // has gone, whichever comes first.
+    std::function<void(TiPhoneServer *Sender, bool Open)> OnSyncSession;
     // Called over and over while a send waits for the phone (see the top of this file).
     std::function<void()> OnWait;
     // Setting Abort cancels the transfer.
@@ -194,6 +198,7 @@ private:
     bool cutDocuments();
     void cutOff(const QString &Reason);
     void clearDeviceInfo();
+    void closeSession();
     void readDeviceInfo(const TXMLNode *Root);
     // Announces the server and logs how that went.
     void announce();
@@ -209,6 +214,7 @@ private:
     qsizetype m_searchFrom = 0;
     qint64 m_connectedAt = 0;
     bool m_infoReceived = false;
+    bool m_sessionOpen = false;
     qint64 m_waitSince = 0;
     std::map<qint64, TContactOp> m_pendingContactOps;
     std::map<qint64, TEventOp> m_pendingEventOps;

@@ -12,6 +12,7 @@
 #include "items/modules/todo.h"
 #include "items/modules/todo_lists.h"
 #include "sync/framework/sync_thread.h"
+#include "sync/framework/sync_registry.h"
 #include "sync/iphone/iphone_contact_copy.h"
 #include "sync/iphone/iphone_contacts.h"
 #include "sync/iphone/iphone_server_ext.h"
@@ -79,6 +80,7 @@ TiPhoneSync::TiPhoneSync(TDB &DB, TThreadParam &Param, TSynchrThread &Thread)
     server.OnClientConnect = [this](TiPhoneServer *) { ClientConnected(); };
     server.OnClientDisconnect = [this](TiPhoneServer *) { ClientDisconnected(); };
     server.OnInfoReceived = [this](TiPhoneServer *) { InfoReceived(); };
+    server.OnSyncSession = [](TiPhoneServer *, bool Open) { SetSyncStatusWaitingHidden(!Open); };
     server.OnContactsReceived = [this](TiPhoneServer *) { ContactsReceived(); };
     server.OnEventsReceived = [this](TiPhoneServer *) { EventsReceived(); };
     server.OnTasksReceived = [this](TiPhoneServerExt *) { TasksReceived(); };

@@ -246,7 +246,10 @@ TSynchrForm::TSynchrForm(std::vector<TSyncItems> &Items, QWidget *parent) : QDia
 
 void TSynchrForm::SetCaptions(const QString &Captions)
 {
-    const QStringList pieces = Captions.split(u'\r');
+    QStringList pieces = Captions.split(u'\r');
+    // Two captions name the two sides: each stands over its version, not over the icons and arrows.
+    if (pieces.size() == 2)
+        pieces = {QString(), pieces[0], QString(), pieces[1]};
     QStringList labels;
     for (int i = 0; i < FSyncItemsLV->columnCount(); ++i)
         labels << (i < pieces.size() ? pieces[i] : QString());

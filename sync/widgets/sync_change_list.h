@@ -23,8 +23,9 @@ class QLabel;
 class QPushButton;
 class QTableWidget;
 
-// Shows the list modally; Captions holds the column captions separated by carriage returns. True
-// when the user closed it with OK (the decisions stand in Items' Action).
+// Shows the list modally; Captions holds the column captions separated by carriage returns (see
+// TSynchrForm::SetCaptions). True when the user closed it with OK (the decisions stand in Items'
+// Action).
 bool ShowSyncChangeList(std::vector<TSyncItems> &Items, const QString &Captions, const QString &Text);
 // Both texts side by side in a modal window; they can be edited there but are never saved.
 void PreviewTwoTexts(const QString &Left, const QString &Right);
@@ -52,6 +53,8 @@ class TSynchrForm : public QDialog
 public:
     TSynchrForm(std::vector<TSyncItems> &Items, QWidget *parent = nullptr);
 
+    // The columns' captions in column order, separated by carriage returns; two of them name the
+    // two sides and stand over the version columns.
     void SetCaptions(const QString &Captions);
     void SetText(const QString &Text);
     // Fills the list from the records and sets every record's starting decision.

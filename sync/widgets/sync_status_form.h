@@ -48,6 +48,7 @@ public:
     void ThreadToTop(TBaseSynchrThread *Thread) override;
     void ThreadRemoved(TBaseSynchrThread *Thread) override;
     void ClearClosedAfterError() override { FState.ClearClosedAfterError(); }
+    void SetWaitingHidden(bool Hidden) override { FState.SetWaitingHidden(Hidden); }
 
     void LanguageChanged();
     // Shown restored; ByUser (the status bar's sync warning was clicked) keeps it open after the

@@ -8,6 +8,7 @@
 #include <QtGlobal>
 
 #include <array>
+#include <atomic>
 
 class TSyncStatusWindowState
 {
@@ -34,7 +35,8 @@ public:
     bool OpenedByUser() const { return FOpenedByUser; }
     bool ErrorShown() const { return FErrorShown; }
     bool ClosedAfterError() const { return FClosedAfterError; }
-    // A phone sync idling in its loop (waiting for its device) does not count as running.
+    // A phone sync idling in its loop (waiting for its device) does not count as running. Set
+    // from the phone's thread, as its sessions begin and end.
     bool WaitingHidden() const { return FWaitingHidden; }
     void SetWaitingHidden(bool Value) { FWaitingHidden = Value; }
 
@@ -42,7 +44,7 @@ private:
     bool FOpenedByUser = false;
     bool FErrorShown = false;
     bool FClosedAfterError = false;
-    bool FWaitingHidden = true;
+    std::atomic<bool> FWaitingHidden{true};
 };
 
 // A row's height for a status text TextHeight pixels high: 8 more, at least one default row and at

@@ -631,6 +631,28 @@ class Journey:
         a.wait_gone(wizard, "the sync wizard", WINDOW)
         self.told_setup_finished(store, phone, "the phone")
 
+    def iphone_waiting(self):
+        a = self.a
+        phone, waiting = "Zo\u00eb's phone", "Waiting for connection..."
+        self.step("File > Sync > Sync status lists the paired phone's profile waiting for the phone; Stop ends "
+                  "the wait, and File > Sync > %s starts it again, waiting once more" % phone)
+        self.menu("File", "Sync", "Sync status")
+        window = self.window("dialog", "Sync status")
+        a.wait("the phone's row waiting for the phone", lambda: a.find(window, None, waiting), SERVER)
+        self.shot("sync-status-iphone-waiting")
+        self.click(self.control(window, None, phone))
+        self.press(window, "push button", "Stop")
+        a.wait("the phone's row gone after Stop", lambda: a.find(window, None, phone) is None, SERVER)
+        self.press(window, "push button", "Hide")
+        a.wait_gone(window, "the sync status window", WINDOW)
+        self.menu("File", "Sync", phone)
+        self.menu("File", "Sync", "Sync status")
+        window = self.window("dialog", "Sync status")
+        a.wait("the phone's row waiting again", lambda: a.find(window, None, waiting), SERVER)
+        self.shot("sync-status-iphone-started")
+        self.press(window, "push button", "Hide")
+        a.wait_gone(window, "the sync status window", WINDOW)
+
     def android_pairing(self):
         a = self.a
         self.step("File > Sync > Add account > Android...: the pairing page names the computer and its addresses "
@@ -3291,6 +3313,7 @@ def main():
             journey.passwords()
             journey.sync_wizard()
             journey.iphone_pairing()
+            journey.iphone_waiting()
             journey.android_pairing()
             journey.sync_status()
             journey.cloud_sign_in()

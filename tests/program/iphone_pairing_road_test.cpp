@@ -46,13 +46,6 @@ public:
     }
 };
 
-quint16 pairingPort(const TSyncWizardDialog *Wizard)
-{
-    const QRegularExpressionMatch match =
-        QRegularExpression(QStringLiteral("port (\\d+)")).match(Wizard->TagText2->text());
-    return match.hasMatch() ? quint16(match.captured(1).toUInt()) : 0;
-}
-
 class iPhonePairingRoadTest : public TPhonePairingRoadTest
 {
 };
@@ -71,7 +64,7 @@ TEST_F(iPhonePairingRoadTest, PhonePairsFromFileSyncAddAccount)
             ASSERT_EQ(wizard->Kind(), stiPhone);
             QTest::mouseClick(wizard->NextBtn, Qt::LeftButton);
             ASSERT_EQ(wizard->ActivePage(), 2);
-            port = pairingPort(wizard);
+            port = iPhonePairingPort(wizard);
             ASSERT_GE(port, 21108) << wizard->TagText2->text().toStdString();
             EXPECT_FALSE(wizard->NextBtn->isEnabled()) << "no phone has asked yet";
             qrvltest::saveScreenshot(wizard, QStringLiteral("iphone_pairing_page"));
@@ -115,7 +108,7 @@ TEST_F(iPhonePairingRoadTest, NoToTheDeviceTellsThePhone)
     wizard.show();
     QTest::mouseClick(wizard.NextBtn, Qt::LeftButton);
     ASSERT_EQ(wizard.ActivePage(), 2);
-    const quint16 port = pairingPort(&wizard);
+    const quint16 port = iPhonePairingPort(&wizard);
     ASSERT_GE(port, 21108);
     TTestiPhone phone(dir.path(), port);
     ASSERT_TRUE(phone.Started()) << phone.Errors().toStdString();

@@ -10,6 +10,7 @@
 #include "tests/ui/main/main_form_fixture.h"
 
 #include "items/core/sync_profiles.h"
+#include "options/setup/sync_wizard_dialog.h"
 #include "options/setup/sync_wizard_hooks.h"
 #include "program/sync_wizard_setup.h"
 #include "ui/main/main_command_hooks.h"
@@ -19,7 +20,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QDialog>
+#include <QLabel>
 #include <QMenu>
+#include <QRegularExpression>
 
 #include <memory>
 
@@ -40,18 +43,29 @@ public:
     }
     bool Started() const { return m_peer->Started(); }
     QString Errors() { return m_peer->Errors(); }
-    bool Connect() { return m_peer->Command("connect", "connected", 20000); }
+    // Switches as the script's "connect" command takes them.
+    bool Connect(const QString &Switches = QString())
+    {
+        return m_peer->Command(("connect " + Switches).trimmed().toUtf8(), "connected", 20000);
+    }
+    // The phone's records and, under "received", what it was sent; empty when it did not dump.
+    QJsonObject Dumped()
+    {
+        if (!m_peer->Command("dump", "dumped", 20000))
+            return {};
+        QFile file(m_store);
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        return QJsonDocument::fromJson(file.readAll()).object();
+    }
     // "type/id" of every command the phone has received.
     QStringList Received()
     {
-        QStringList commands;
-        if (!m_peer->Command("dump", "dumped", 20000))
+        const QJsonObject dumped = Dumped();
+        if (dumped.isEmpty())
             return {QStringLiteral("no dump")};
-        QFile file(m_store);
-        if (!file.open(QIODevice::ReadOnly))
-            return {QStringLiteral("no store")};
-        for (const QJsonValue &entry :
-             QJsonDocument::fromJson(file.readAll()).object().value("received").toArray())
+        QStringList commands;
+        for (const QJsonValue &entry : dumped.value("received").toArray())
             commands << QStringLiteral("%1/%2").arg(entry["type"].toInt()).arg(entry["id"].toInt());
         return commands;
     }
@@ -68,6 +82,14 @@ private:
     QString m_store;
     std::unique_ptr<TPeerProcess> m_peer;
 };
+
+// The port the iPhone pairing page says it listens on; 0 when it says none.
+inline quint16 iPhonePairingPort(const TSyncWizardDialog *Wizard)
+{
+    const QRegularExpressionMatch match =
+        QRegularExpression(QStringLiteral("port (\\d+)")).match(Wizard->TagText2->text());
+    return match.hasMatch() ? quint16(match.captured(1).toUInt()) : 0;
+}
 
 class TPhonePairingRoadTest : public MainFormTest
 {

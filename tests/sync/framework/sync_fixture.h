@@ -141,11 +141,13 @@ public:
     }
     void ThreadRemoved(TBaseSynchrThread *Thread) override { std::erase(Rows, Thread); }
     void ClearClosedAfterError() override { ++Cleared; }
+    void SetWaitingHidden(bool Hidden) override { WaitingHidden = Hidden; }
 
     std::vector<TBaseSynchrThread *> Rows;
     // When each thread was added, in the order of the starts.
     std::vector<std::chrono::steady_clock::time_point> AddedAt;
     int Cleared = 0;
+    std::atomic<bool> WaitingHidden{true};
     static inline FakeStatusView *current = nullptr;
 };
 

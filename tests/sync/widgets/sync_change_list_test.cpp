@@ -169,9 +169,22 @@ TEST_F(SyncChangeList, EachConflictStartsWithTheNewerVersionWinning)
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(list()->horizontalHeaderItem(i)->text(), captions[i]);
     qrvltest::saveScreenshot(form.get(), QStringLiteral("sync_change_list"));
-    form->SetCaptions(QStringLiteral("One\rTwo"));
-    EXPECT_EQ(list()->horizontalHeaderItem(1)->text(), QStringLiteral("Two"));
-    EXPECT_TRUE(list()->horizontalHeaderItem(3)->text().isEmpty());
+    // Two captions name the sides, over their versions; more go in column order, the rest empty.
+    struct TCaptionsCase
+    {
+        const char *Captions;
+        QStringList Shown;
+    };
+    const TCaptionsCase captionCases[] = {
+        {"This computer\rMy phone", {"", "This computer", "", "My phone"}},
+        {"A\rB\rC", {"A", "B", "C", ""}},
+        {"Only", {"Only", "", "", ""}},
+    };
+    for (const TCaptionsCase &c : captionCases) {
+        form->SetCaptions(QString::fromUtf8(c.Captions));
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(list()->horizontalHeaderItem(i)->text(), c.Shown[i]) << c.Captions << " column " << i;
+    }
     // Three lines of text fit every row.
     EXPECT_GE(list()->rowHeight(0), 3 * form->fontMetrics().height());
 }

@@ -21,6 +21,13 @@
 #include <QTest>
 #include <QTimer>
 
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
+
 namespace {
 
 using namespace synctest;
@@ -365,6 +372,61 @@ TEST_F(SyncStatusForm, APhoneWaitingForItsDeviceDoesNotKeepTheWindowOpen)
     form->Timer1Timer();
     EXPECT_TRUE(form->isVisible());
     engines->Release.SetEvent();
+}
+
+// Between the phone's answers its thread idles in its loop: while a session with the phone is open
+// that must not let the window close itself; once the run is over it no longer keeps it open.
+TEST_F(SyncStatusForm, APhoneInASessionKeepsTheWindowOpenUntilTheRunEnds)
+{
+    const qint32 phone = addProfile(QStringLiteral("Phone"), stiPhone, QString());
+    StartSyncThread(phone, false);
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return threadOf(phone)->Waiting(); }));
+    form->ShowStatus(false);
+    // Told from another thread, as the phone's thread tells it.
+    std::thread([] { SetSyncStatusWaitingHidden(false); }).join();
+    form->Timer1Timer();
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_FALSE(form->State().WaitingHidden());
+    std::thread([] { SetSyncStatusWaitingHidden(true); }).join();
+    form->Timer1Timer();
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(rows(), 1); // the thread goes on waiting for the next connection
+}
+
+// The program ends while a phone is in the middle of a run: the thread, stopped and waited for,
+// still closes its session with the window on its way out.
+TEST_F(SyncStatusForm, StoppingEverythingWaitsForAPhoneThatClosesItsSessionOnTheWayOut)
+{
+    SyncEngineHooks().iPhoneSyncRun = [](TDB &, TThreadParam &Profile, TSynchrThread &Thread) {
+        OpenStatus(Profile.Name(), 0, true);
+        SetSyncStatusWaitingHidden(false);
+        Thread.RunMessageLoop();
+        SetSyncStatusWaitingHidden(true);
+        CloseStatus();
+    };
+    const qint32 phone = addProfile(QStringLiteral("Phone"), stiPhone, QString());
+    StartSyncThread(phone, false);
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return threadOf(phone)->Waiting(); }));
+    form = nullptr; // goes with the scheduler
+    // Should the two wait for each other, the test ends here rather than hang.
+    std::mutex mutex;
+    std::condition_variable done;
+    bool stopped = false;
+    std::thread watchdog([&] {
+        std::unique_lock<std::mutex> lock(mutex);
+        if (!done.wait_for(lock, std::chrono::seconds(60), [&] { return stopped; })) {
+            std::fprintf(stderr, "the stop and the phone's thread wait for each other\n");
+            std::abort();
+        }
+    });
+    StopSyncScheduler();
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        stopped = true;
+    }
+    done.notify_all();
+    watchdog.join();
+    EXPECT_EQ(SyncThreadList(), nullptr);
 }
 
 TEST_F(SyncStatusForm, AnAndroidRowHidesWhileItsServerWaitsForThePhone)
