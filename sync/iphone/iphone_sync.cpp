@@ -8,6 +8,7 @@
 #include "app/utils/digests.h"
 #include "db/db_connection.h"
 #include "items/modules/contacts.h"
+#include "items/modules/event_list.h"
 #include "sync/framework/sync_thread.h"
 #include "sync/iphone/iphone_contact_copy.h"
 #include "sync/iphone/iphone_contacts.h"
@@ -165,14 +166,17 @@ void TiPhoneSync::startKind(int After)
         const TKindStep &step = KindSteps[i];
         if (!FItemTypes.contains(step.Kind))
             continue;
-        // Only contacts and groups are merged so far; the phone is not asked for what would be
-        // thrown away.
-        if (step.Kind != itContact)
+        // Only contacts, groups, calendars and events are merged so far; the phone is not asked
+        // for what would be thrown away.
+        if (step.Kind != itContact && step.Kind != itTask)
             continue;
         SetStatusText(LangText(step.Text));
         SetStatusStepCount(step.Steps);
         StatusStep();
-        FServer->RequestContacts();
+        if (step.Kind == itTask)
+            FServer->RequestEvents(FDateFrom, FDateTo, false);
+        else
+            FServer->RequestContacts();
         return;
     }
     endRun();
@@ -269,8 +273,44 @@ void TiPhoneSync::ContactsReceived()
 
 void TiPhoneSync::EventsReceived()
 {
-    // Never asked for yet (see startKind); an answer nobody asked for ends the run.
-    endRun();
+    const bool withCalendars = FParam->Params().Value(QStringLiteral("SyncCalendars")) == u"1";
+    TSyncInfoList calendarMap(FDB, stiPhone);
+    if (withCalendars)
+        SyncCalendars(calendarMap);
+    else
+        SyncCategories(calendarMap);
+    if (cancelled())
+        return;
+    FServer->Log(QStringLiteral("CalendarsStore"));
+    FServer->SendCalendarsAndEvents(true);
+    if (!sentOk())
+        return;
+    TakeOverWaiting(calendarMap);
+
+    const TSyncInfoList *categories = withCalendars ? nullptr : &calendarMap;
+    const TSyncInfoList *calendars = withCalendars ? &calendarMap : nullptr;
+    TTaskList events(FDB, false);
+    TSyncInfoList eventMap(FDB, stiPhone);
+    std::vector<TSyncItems> changes;
+    SyncEvents(events, eventMap, categories, calendars, changes, FDateFrom, FDateTo);
+    if (cancelled())
+        return;
+    if (!changes.empty() && askUser(changes)) {
+        SetStatusText(LangText(1032));
+        // A series' rule is stored with the copy, so the decisions and the events share one
+        // transaction.
+        FDB->StartTransaction(1);
+        ApplyEventDecisions(eventMap, categories, calendars, changes, *FServer);
+        events.Store(true);
+        FDB->CommitTransaction(1);
+    }
+    StatusStep();
+    FServer->Log(QStringLiteral("CalendarsStore"));
+    FServer->SendCalendarsAndEvents(true);
+    if (!sentOk())
+        return;
+    TakeOverWaiting(eventMap);
+    startKind(1);
 }
 
 void TiPhoneSync::TakeOverWaiting(TSyncInfoList &Map)
@@ -291,6 +331,16 @@ void TiPhoneSync::TakeOverWaiting(TSyncInfoList &Map)
             hash = qint32(quint32(quint64(TextHashID(group->Name))));
             break;
         }
+        case iPSMapCategories:
+        case iPSMapCalendars: {
+            const auto *calendar = static_cast<TiPSCalendar *>(info->PRecord);
+            phoneId = TextHashID(calendar->RecordId);
+            hash = CalendarRecordHash(*calendar);
+            break;
+        }
+        case iPSMapEvents:
+            phoneId = TextHashID(static_cast<TiPSEvent *>(info->PRecord)->RecordId);
+            break;
         default:
             continue;
         }

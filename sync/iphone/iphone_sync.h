@@ -28,7 +28,11 @@ class TDB;
 class TSynchrThread;
 class TThreadParam;
 class TiPhoneServer;
+class TTask;
+class TTaskList;
+class TiPSCalendar;
 class TiPSContact;
+class TiPSEvent;
 
 // The mapping lists' remote databases, one per kind of record.
 enum : qint32 {
@@ -58,6 +62,18 @@ int iPhoneSyncDays(const TStringList_ &Params, const QString &Name, int Default)
 // name and company, as exact texts.
 bool IsSameContactRecord(const TiPSContact &Record, TContact &Contact);
 
+// The content hash of a phone calendar kept in its mapping: the low 32 bits of the id hash of its
+// title, "|" and its colour as a signed number.
+qint32 CalendarRecordHash(const TiPSCalendar &Record);
+// Whether an unmapped phone event stands for that unmapped local one: the same start, end and
+// title; in calendar mode (no CategoryMap) also calendars paired by CalendarMap. Without either
+// map never.
+bool IsSameEventRecord(const TiPSEvent &Record, TTask &Event, const TSyncInfoList *CategoryMap,
+                       const TSyncInfoList *CalendarMap);
+// Whether an event touches the first or last day of the range From..To or lies beyond: the phone
+// may not have sent it although it is ours to keep.
+bool iPhoneEventAtRangeEdge(TDateTime Start, TDateTime End, TDateTime From, TDateTime To);
+
 class TiPhoneSync
 {
 public:
@@ -84,6 +100,13 @@ public:
     // The passes, each in one write transaction of the thread's connection.
     void SyncContacts(TContactList &Contacts, TSyncInfoList &Map, std::vector<TSyncItems> &Changes);
     void SyncContactGroups(TSyncInfoList &Map, TSyncInfoList &ContactMap);
+    // The phone's calendars with the event categories (profile "SyncCalendars" not "1") or with
+    // the calendars of account 1; then the events of the date range (one map of the two given).
+    void SyncCategories(TSyncInfoList &Map);
+    void SyncCalendars(TSyncInfoList &Map);
+    void SyncEvents(TTaskList &Events, TSyncInfoList &Map, const TSyncInfoList *CategoryMap,
+                    const TSyncInfoList *CalendarMap, std::vector<TSyncItems> &Changes, TDateTime DateFrom,
+                    TDateTime DateTo);
 
     // Gives the waiting mappings of the list their phone ids after a send and stores the list;
     // mappings whose record the phone refused are dropped.

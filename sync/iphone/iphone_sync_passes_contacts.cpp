@@ -10,6 +10,7 @@
 #include "sync/iphone/iphone_contacts.h"
 #include "sync/iphone/iphone_server.h"
 #include "sync/iphone/iphone_sync.h"
+#include "sync/iphone/iphone_sync_pass.h"
 
 #include <functional>
 #include <vector>
@@ -24,63 +25,6 @@ constexpr qint32 GroupNameField = 80;
 qint32 nameHash(const QString &Name)
 {
     return qint32(quint32(quint64(TextHashID(Name))));
-}
-
-template <class Record> struct TPhoneItem
-{
-    qint64 PhoneID = 0;
-    qint32 PhoneHash = 0;
-    Record *PhoneRecord = nullptr;
-};
-
-template <class Record> int indexOfPhoneItem(const std::vector<TPhoneItem<Record>> &Items, qint64 ID)
-{
-    for (int i = int(Items.size()) - 1; i >= 0; --i)
-        if (Items[size_t(i)].PhoneID == ID)
-            return i;
-    return -1;
-}
-
-// The mappings whose phone record or local item is gone, last to first: with DeleteItems the other
-// side goes too, as far as the direction lets it; without, the pair is left out of this run (the
-// stored mapping stays, so the other side is not taken for new). False when cancelled.
-template <class Record>
-bool dropGoneSides(TSyncInfoList &Map, std::vector<TPhoneItem<Record>> &Phone, TQRVLItemList &Local,
-                   TSyncDirection Direction, bool DeleteItems, const std::function<bool()> &Cancelled)
-{
-    for (int m = Map.Count() - 1; m >= 0; --m) {
-        TSyncInfo *info = Map.Get(m);
-        const int p = indexOfPhoneItem(Phone, info->idRecord());
-        const int l = Local.IndexOfItem(info->idLocalRecord());
-        if (p < 0 && l < 0) {
-            Map.Delete(m, true);
-        } else if (p < 0) {
-            TQRVLItem *item = Local.Get(l);
-            if (Direction == sdFromQRVL) {
-                // Sent to the phone again as new.
-                Map.Delete(m, true);
-            } else if (item->CanExport() && DeleteItems) {
-                Local.DeleteItem(item->idItem(), true, true);
-                Map.Delete(m, true);
-            } else {
-                Local.Delete(l);
-            }
-        } else if (l < 0) {
-            if (Direction == sdToQRVL) {
-                // Made here again as new.
-                Map.Delete(m, true);
-            } else {
-                if (DeleteItems) {
-                    Phone[size_t(p)].PhoneRecord->Delete(true);
-                    Map.Delete(m, true);
-                }
-                Phone.erase(Phone.begin() + p);
-            }
-        }
-        if (Cancelled())
-            return false;
-    }
-    return true;
 }
 
 } // namespace
@@ -100,15 +44,15 @@ void TiPhoneSync::SyncContacts(TContactList &Contacts, TSyncInfoList &Map, std::
     server.Log(QStringLiteral("ContactsCount=%1").arg(Contacts.Count()));
     Map.Load(FidDevice, iPSMapContacts);
     server.Log(QStringLiteral("ContSyncInfoCount=%1").arg(Map.Count()));
-    std::vector<TPhoneItem<TiPSContact>> phone;
+    TiPSPhoneItems<TiPSContact> phone;
     for (int i = 0; i < server.ContactCount(); ++i) {
         TiPSContact *record = server.GetContact(i);
-        phone.push_back({record->RecordId, 0, record});
+        phone.Add(record->RecordId, 0, record);
     }
-    server.Log(QStringLiteral("iPhContactsCount=%1").arg(phone.size()));
+    server.Log(QStringLiteral("iPhContactsCount=%1").arg(phone.Size()));
     FDB->StartTransaction(1);
 
-    if (!dropGoneSides(Map, phone, Contacts, FDirection, FDeleteItems, [this] { return cancelled(); }))
+    if (!iPSDropGoneSides(Map, phone, Contacts, FDirection, FDeleteItems, [this] { return cancelled(); }))
         return;
     server.Log(QStringLiteral("ContSyncInfoCount=%1").arg(Map.Count()));
 
@@ -120,7 +64,10 @@ void TiPhoneSync::SyncContacts(TContactList &Contacts, TSyncInfoList &Map, std::
     }
     server.Log(QStringLiteral("NewItemsCount=%1").arg(fresh.size()));
 
-    for (const TPhoneItem<TiPSContact> &item : phone) {
+    for (int i = 0; i < phone.Size(); ++i) {
+        const auto &item = phone.At(i);
+        if (item.Removed)
+            continue;
         TiPSContact &record = *item.PhoneRecord;
         const int m = Map.IndexOfSyncInfo(item.PhoneID, false);
         if (m < 0) {
@@ -142,42 +89,31 @@ void TiPhoneSync::SyncContacts(TContactList &Contacts, TSyncInfoList &Map, std::
             TSyncInfo *info = Map.Get(m);
             auto *contact = static_cast<TContact *>(Contacts.FindItem(info->idLocalRecord()));
             if (contact && contact->CanExport()) {
-                const TDateTime phoneTime = record.DateModified;
-                const TDateTime localTime = contact->LastChanged();
-                const TDateTime mapTime = info->LastChanged();
-                if (phoneTime - mapTime > iPSPhoneTolerance) {
-                    if (mapTime < localTime && FDirection == sd2Way) {
-                        if (Settings::Sync.ConflictReplace) {
-                            if (localTime > phoneTime)
-                                ContactToRecord(*contact, record);
-                            else
-                                RecordToContact(record, *contact);
-                            info->SetChanged(true);
-                        } else {
-                            TContact *shown = Contacts.AddNew();
-                            RecordToContact(record, *shown);
-                            TSyncItems entry;
-                            entry.Item = static_cast<TQRVLItem *>(contact);
-                            entry.ShortText = shown->ShortText();
-                            entry.FullText = shown->FullText();
-                            entry.ChangeTime = phoneTime;
-                            entry.PhoneContact = &record;
-                            Contacts.Delete(Contacts.IndexOfItem(shown));
-                            Changes.push_back(std::move(entry));
-                        }
-                    } else {
-                        if (FDirection == sdFromQRVL)
-                            ContactToRecord(*contact, record);
-                        else
-                            RecordToContact(record, *contact);
-                        info->SetChanged(true);
-                    }
-                } else if (mapTime < localTime) {
-                    if (FDirection == sdToQRVL)
-                        RecordToContact(record, *contact);
-                    else
-                        ContactToRecord(*contact, record);
+                switch (iPSItemRule(record.DateModified, contact->LastChanged(), info->LastChanged(),
+                                    FDirection, Settings::Sync.ConflictReplace)) {
+                case TiPSItemRule::Ask: {
+                    TContact *shown = Contacts.AddNew();
+                    RecordToContact(record, *shown);
+                    TSyncItems entry;
+                    entry.Item = static_cast<TQRVLItem *>(contact);
+                    entry.ShortText = shown->ShortText();
+                    entry.FullText = shown->FullText();
+                    entry.ChangeTime = record.DateModified;
+                    entry.PhoneContact = &record;
+                    Contacts.Delete(Contacts.IndexOfItem(shown));
+                    Changes.push_back(std::move(entry));
+                    break;
+                }
+                case TiPSItemRule::LocalToPhone:
+                    ContactToRecord(*contact, record);
                     info->SetChanged(true);
+                    break;
+                case TiPSItemRule::PhoneToLocal:
+                    RecordToContact(record, *contact);
+                    info->SetChanged(true);
+                    break;
+                case TiPSItemRule::Nothing:
+                    break;
                 }
             }
         }
@@ -213,15 +149,15 @@ void TiPhoneSync::SyncContactGroups(TSyncInfoList &Map, TSyncInfoList &ContactMa
     server.Log(QStringLiteral("GroupsCount=%1").arg(groups.Count()));
     Map.Load(FidDevice, iPSMapContGroups);
     server.Log(QStringLiteral("SyncInfoCount=%1").arg(Map.Count()));
-    std::vector<TPhoneItem<TiPSContGroup>> phone;
+    TiPSPhoneItems<TiPSContGroup> phone;
     for (int i = 0; i < server.ContGroupCount(); ++i) {
         TiPSContGroup *record = server.GetContGroup(i);
-        phone.push_back({record->RecordId, nameHash(record->Name), record});
+        phone.Add(record->RecordId, nameHash(record->Name), record);
     }
-    server.Log(QStringLiteral("ContGroupsCount=%1").arg(phone.size()));
+    server.Log(QStringLiteral("ContGroupsCount=%1").arg(phone.Size()));
     FDB->StartTransaction(1);
 
-    if (!dropGoneSides(Map, phone, groups, FDirection, FDeleteItems, [this] { return cancelled(); }))
+    if (!iPSDropGoneSides(Map, phone, groups, FDirection, FDeleteItems, [this] { return cancelled(); }))
         return;
 
     std::vector<TContactGroup *> fresh;
@@ -231,7 +167,10 @@ void TiPhoneSync::SyncContactGroups(TSyncInfoList &Map, TSyncInfoList &ContactMa
             fresh.push_back(group);
     }
 
-    for (const TPhoneItem<TiPSContGroup> &item : phone) {
+    for (int i = 0; i < phone.Size(); ++i) {
+        const auto &item = phone.At(i);
+        if (item.Removed)
+            continue;
         TiPSContGroup &record = *item.PhoneRecord;
         const int m = Map.IndexOfSyncInfo(item.PhoneID, false);
         if (m < 0) {
