@@ -8,6 +8,7 @@
 
 #include "app/core/exception.h"
 #include "app/core/language.h"
+#include "db/database.h"
 #include "items/core/item_types.h"
 #include "items/core/sync_info.h"
 #include "items/core/sync_profiles.h"
@@ -313,6 +314,8 @@ int main(int argc, char **argv)
         ActivateLanguage(
             RegisterLanguageFile(QStringLiteral(QRVL_SOURCE_DIR "/resources/languages/English.lng")));
         SyncEngineHooks().iPhoneSyncRun = iPhoneSyncRun;
+        // The rights a sign-in reads: this user edits categories.
+        CategoriesReadOnly = false;
         const quint16 port = ipbFreePort();
         TThreadParamList profiles(&db.DB());
         TThreadParam *p = profiles.AddNew();

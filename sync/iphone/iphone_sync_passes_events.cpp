@@ -134,10 +134,15 @@ void TiPhoneSync::SyncCategories(TSyncInfoList &Map)
             fresh.push_back(category);
     }
 
-    const auto newCategory = [&](TiPSCalendar &Record) {
+    // A user who may not edit categories gets none from the phone: a mapping to a category that
+    // is never stored would look deleted here at the next run and take the phone's calendar with it.
+    const bool mayAdd = CanEditCategories();
+    const auto newCategory = [&](qint64 PhoneID, TiPSCalendar &Record, qint32 Hash) {
+        if (!mayAdd)
+            return;
         TCategory *category = categories.AddNew();
         RecordToCategory(Record, *category);
-        return category->idCategory();
+        Map.Add(PhoneID, category->idCategory(), Hash, QString(), QString());
     };
     for (int i = 0; i < phone.Size(); ++i) {
         const auto &item = phone.At(i);
@@ -159,7 +164,7 @@ void TiPhoneSync::SyncCategories(TSyncInfoList &Map)
                 server.Log(QStringLiteral("Add none cal sync info"));
                 Map.Add(item.PhoneID, 0, item.PhoneHash, QString(), QString());
             } else if (FDirection != sdFromQRVL) {
-                Map.Add(item.PhoneID, newCategory(record), item.PhoneHash, QString(), QString());
+                newCategory(item.PhoneID, record, item.PhoneHash);
             }
         } else {
             TSyncInfo *info = Map.Get(m);
@@ -167,7 +172,7 @@ void TiPhoneSync::SyncCategories(TSyncInfoList &Map)
                 // The None calendar changed on the phone: it now stands for a category of its own;
                 // the newer mapping is found first from then on.
                 if (item.PhoneHash != info->Hash() && (FDirection == sd2Way || FDirection == sdToQRVL))
-                    Map.Add(item.PhoneID, newCategory(record), item.PhoneHash, QString(), QString());
+                    newCategory(item.PhoneID, record, item.PhoneHash);
             } else if (TCategory *category = categories.FindCategory(qint32(info->idLocalRecord()))) {
                 const bool localChanged = category->LastChanged() > info->LastChanged();
                 if (item.PhoneHash != info->Hash() || localChanged) {

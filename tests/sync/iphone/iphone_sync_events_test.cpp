@@ -556,6 +556,20 @@ TEST_F(iPhoneSyncEventsTest, APhoneGoneInTheMiddleOfTheSendLeavesNoMappingAndThe
     EXPECT_EQ(mappings(iPSMapEvents), 2);
 }
 
+TEST_F(iPhoneSyncEventsTest, AUserWhoMayNotEditCategoriesLeavesThePhonesCalendarsAlone)
+{
+    CategoriesReadOnly = true;
+    ASSERT_TRUE(startRun(addProfile({itTask}, PhoneUUID, sd2Way, true)));
+    ASSERT_TRUE(startPhone({{"calendars", QJsonArray{workCalendar()}}, {"events", QJsonArray{meeting()}}}));
+    ASSERT_TRUE(syncOnce(1));
+    EXPECT_EQ(mappings(iPSMapCategories), 0) << "a mapping to a category never stored";
+    ASSERT_TRUE(syncOnce(2));
+    const QJsonObject phoneStore = dump();
+    ASSERT_EQ(phoneStore.value("calendars").toArray().size(), 1);
+    EXPECT_EQ(phoneTitles(), QStringList{"Meeting"});
+    EXPECT_EQ(storedTitles(), QStringList{"Meeting"});
+}
+
 TEST_F(iPhoneSyncEventsTest, AnUnmappedEventPairsByStartEndTitleAndCalendar)
 {
     TiPSEventStore phoneStore;
