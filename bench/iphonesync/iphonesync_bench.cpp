@@ -187,21 +187,6 @@ double ipbEchoSeconds(const QByteArray &Bytes)
     return seconds;
 }
 
-quint16 ipbFreePort()
-{
-    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    inet_pton(AF_INET, "127.0.0.1", &address.sin_addr);
-    socklen_t size = sizeof address;
-    quint16 port = 0;
-    if (bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0 &&
-        getsockname(fd, reinterpret_cast<sockaddr *>(&address), &size) == 0)
-        port = ntohs(address.sin_port);
-    ::close(fd);
-    return port;
-}
-
 // Waits for Done, handling the main thread's events; false after Ms milliseconds.
 bool ipbWait(const std::function<bool()> &Done, int Ms)
 {
@@ -316,7 +301,7 @@ int main(int argc, char **argv)
         SyncEngineHooks().iPhoneSyncRun = iPhoneSyncRun;
         // The rights a sign-in reads: this user edits categories.
         CategoriesReadOnly = false;
-        const quint16 port = ipbFreePort();
+        const quint16 port = TClosedPort().Port();
         TThreadParamList profiles(&db.DB());
         TThreadParam *p = profiles.AddNew();
         p->SetSyncType(stiPhone);

@@ -8,6 +8,8 @@
 #include "items/core/sync_info.h"
 #include "items/core/sync_profiles.h"
 
+#include "sync/framework/sync_items.h"
+
 #include <QHash>
 
 #include <functional>
@@ -135,4 +137,77 @@ bool iPSDropGoneSides(TSyncInfoList &Map, TiPSPhoneItems<Record> &Phone, TQRVLIt
             return false;
     }
     return true;
+}
+
+// The last of the new local items Same picks, taken out of Fresh; null when none.
+template <class Local, class SameFn> Local *iPSTakeSame(std::vector<Local *> &Fresh, SameFn Same)
+{
+    for (int n = int(Fresh.size()) - 1; n >= 0; --n)
+        if (Same(*Fresh[size_t(n)])) {
+            Local *found = Fresh[size_t(n)];
+            Fresh.erase(Fresh.begin() + n);
+            return found;
+        }
+    return nullptr;
+}
+
+// A mapping for a record made on the phone in this run, waiting for the phone's id.
+inline void iPSAddWaiting(TSyncInfoList &Map, qint64 LocalId, void *Record)
+{
+    const int index = Map.Add(0, LocalId, 1, QString(), QString());
+    Map.Get(index)->PRecord = Record;
+}
+
+// The item rule on a mapped pair of an item pass. ToPhone(Local &, Record &) and ToLocal(Record &,
+// Local &) copy one way; a conflict to ask about goes to Changes with the texts of a temporary
+// item of Items that Shown(Record &, Local &) fills, and the record in the entry's Phone field.
+template <class Local, class Record, class List, class ToPhoneFn, class ToLocalFn, class ShownFn>
+void iPSMergeItem(TSyncInfo &Info, Local &Item, Record &Rec, List &Items, TSyncDirection Direction,
+                  bool ConflictReplace, std::vector<TSyncItems> &Changes, Record *TSyncItems::*Phone,
+                  ToPhoneFn ToPhone, ToLocalFn ToLocal, ShownFn Shown)
+{
+    switch (
+        iPSItemRule(Rec.DateModified, Item.LastChanged(), Info.LastChanged(), Direction, ConflictReplace)) {
+    case TiPSItemRule::Ask: {
+        Local *shown = Items.AddNew();
+        Shown(Rec, *shown);
+        TSyncItems entry;
+        entry.Item = static_cast<TQRVLItem *>(&Item);
+        entry.ShortText = shown->ShortText();
+        entry.FullText = shown->FullText();
+        entry.ChangeTime = Rec.DateModified;
+        entry.*Phone = &Rec;
+        Items.Delete(Items.IndexOfItem(shown));
+        Changes.push_back(std::move(entry));
+        break;
+    }
+    case TiPSItemRule::LocalToPhone:
+        ToPhone(Item, Rec);
+        Info.SetChanged(true);
+        break;
+    case TiPSItemRule::PhoneToLocal:
+        ToLocal(Rec, Item);
+        Info.SetChanged(true);
+        break;
+    case TiPSItemRule::Nothing:
+        break;
+    }
+}
+
+// The container rule on a mapped pair: when the phone's hash moved or the local side changed
+// since the mapping, one side is copied into the other and the mapping takes the record's hash.
+// ToPhone(Local &, Record &) copies and returns the record's new hash; ToLocal(Record &, Local &).
+template <class Local, class Record, class ToPhoneFn, class ToLocalFn>
+void iPSMergeContainer(TSyncInfo &Info, Local &Item, Record &Rec, qint32 PhoneHash, TSyncDirection Direction,
+                       ToPhoneFn ToPhone, ToLocalFn ToLocal)
+{
+    const bool localChanged = Item.LastChanged() > Info.LastChanged();
+    if (PhoneHash == Info.Hash() && !localChanged)
+        return;
+    if (Direction == sdFromQRVL || (Direction == sd2Way && localChanged)) {
+        Info.SetHash(ToPhone(Item, Rec));
+    } else {
+        ToLocal(Rec, Item);
+        Info.SetHash(PhoneHash);
+    }
 }

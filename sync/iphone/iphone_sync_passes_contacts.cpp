@@ -71,13 +71,9 @@ void TiPhoneSync::SyncContacts(TContactList &Contacts, TSyncInfoList &Map, std::
         TiPSContact &record = *item.PhoneRecord;
         const int m = Map.IndexOfSyncInfo(item.PhoneID, false);
         if (m < 0) {
-            int same = -1;
-            for (int n = int(fresh.size()) - 1; n >= 0 && same < 0; --n)
-                if (IsSameContactRecord(record, *fresh[size_t(n)]))
-                    same = n;
-            if (same >= 0) {
-                Map.Add(item.PhoneID, fresh[size_t(same)]->idItem(), 0, QString(), QString());
-                fresh.erase(fresh.begin() + same);
+            if (TContact *same = iPSTakeSame(
+                    fresh, [&](TContact &Contact) { return IsSameContactRecord(record, Contact); })) {
+                Map.Add(item.PhoneID, same->idItem(), 0, QString(), QString());
             } else if (FDirection != sdFromQRVL) {
                 TContact *contact = Contacts.AddNew();
                 RecordToContact(record, *contact);
@@ -89,32 +85,9 @@ void TiPhoneSync::SyncContacts(TContactList &Contacts, TSyncInfoList &Map, std::
             TSyncInfo *info = Map.Get(m);
             auto *contact = static_cast<TContact *>(Contacts.FindItem(info->idLocalRecord()));
             if (contact && contact->CanExport()) {
-                switch (iPSItemRule(record.DateModified, contact->LastChanged(), info->LastChanged(),
-                                    FDirection, Settings::Sync.ConflictReplace)) {
-                case TiPSItemRule::Ask: {
-                    TContact *shown = Contacts.AddNew();
-                    RecordToContact(record, *shown);
-                    TSyncItems entry;
-                    entry.Item = static_cast<TQRVLItem *>(contact);
-                    entry.ShortText = shown->ShortText();
-                    entry.FullText = shown->FullText();
-                    entry.ChangeTime = record.DateModified;
-                    entry.PhoneContact = &record;
-                    Contacts.Delete(Contacts.IndexOfItem(shown));
-                    Changes.push_back(std::move(entry));
-                    break;
-                }
-                case TiPSItemRule::LocalToPhone:
-                    ContactToRecord(*contact, record);
-                    info->SetChanged(true);
-                    break;
-                case TiPSItemRule::PhoneToLocal:
-                    RecordToContact(record, *contact);
-                    info->SetChanged(true);
-                    break;
-                case TiPSItemRule::Nothing:
-                    break;
-                }
+                iPSMergeItem(*info, *contact, record, Contacts, FDirection, Settings::Sync.ConflictReplace,
+                             Changes, &TSyncItems::PhoneContact, ContactToRecord, RecordToContact,
+                             RecordToContact);
             }
         }
         if (cancelled())
@@ -126,8 +99,7 @@ void TiPhoneSync::SyncContacts(TContactList &Contacts, TSyncInfoList &Map, std::
         if (FDirection != sdToQRVL) {
             TiPSContact *record = server.AddContact();
             ContactToRecord(*contact, *record);
-            const int index = Map.Add(0, contact->idItem(), 1, QString(), QString());
-            Map.Get(index)->PRecord = record;
+            iPSAddWaiting(Map, contact->idItem(), record);
         } else if (FDeleteItems) {
             Contacts.DeleteItem(contact->idItem(), true, true);
         }
@@ -174,13 +146,10 @@ void TiPhoneSync::SyncContactGroups(TSyncInfoList &Map, TSyncInfoList &ContactMa
         TiPSContGroup &record = *item.PhoneRecord;
         const int m = Map.IndexOfSyncInfo(item.PhoneID, false);
         if (m < 0) {
-            int same = -1;
-            for (int n = int(fresh.size()) - 1; n >= 0 && same < 0; --n)
-                if (record.Name == fresh[size_t(n)]->GetFieldByID(GroupNameField))
-                    same = n;
-            if (same >= 0) {
-                Map.Add(item.PhoneID, fresh[size_t(same)]->idItem(), item.PhoneHash, QString(), QString());
-                fresh.erase(fresh.begin() + same);
+            if (TContactGroup *same = iPSTakeSame(fresh, [&](TContactGroup &Group) {
+                    return record.Name == Group.GetFieldByID(GroupNameField);
+                })) {
+                Map.Add(item.PhoneID, same->idItem(), item.PhoneHash, QString(), QString());
             } else if (FDirection != sdFromQRVL) {
                 auto *group = static_cast<TContactGroup *>(groups.AddNew());
                 RecordToGroup(record, *group, server, ContactMap);
@@ -191,18 +160,16 @@ void TiPhoneSync::SyncContactGroups(TSyncInfoList &Map, TSyncInfoList &ContactMa
         } else {
             TSyncInfo *info = Map.Get(m);
             auto *group = dynamic_cast<TContactGroup *>(groups.FindItem(info->idLocalRecord()));
-            if (group && group->CanExport()) {
-                const bool localChanged = group->LastChanged() > info->LastChanged();
-                if (item.PhoneHash != info->Hash() || localChanged) {
-                    if (FDirection == sdFromQRVL || (FDirection == sd2Way && localChanged)) {
-                        GroupToRecord(*group, record, server, ContactMap);
-                        info->SetHash(nameHash(record.Name));
-                    } else {
-                        RecordToGroup(record, *group, server, ContactMap);
-                        info->SetHash(item.PhoneHash);
-                    }
-                }
-            }
+            if (group && group->CanExport())
+                iPSMergeContainer(
+                    *info, *group, record, item.PhoneHash, FDirection,
+                    [&](TContactGroup &Group, TiPSContGroup &Record) {
+                        GroupToRecord(Group, Record, server, ContactMap);
+                        return nameHash(Record.Name);
+                    },
+                    [&](TiPSContGroup &Record, TContactGroup &Group) {
+                        RecordToGroup(Record, Group, server, ContactMap);
+                    });
         }
         if (cancelled())
             return;
@@ -212,8 +179,7 @@ void TiPhoneSync::SyncContactGroups(TSyncInfoList &Map, TSyncInfoList &ContactMa
         if (FDirection != sdToQRVL) {
             TiPSContGroup *record = server.AddContGroup();
             GroupToRecord(*group, *record, server, ContactMap);
-            const int index = Map.Add(0, group->idItem(), 1, QString(), QString());
-            Map.Get(index)->PRecord = record;
+            iPSAddWaiting(Map, group->idItem(), record);
         } else if (FDeleteItems) {
             groups.DeleteItem(group->idItem(), true, true);
         }

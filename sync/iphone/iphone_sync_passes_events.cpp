@@ -44,10 +44,16 @@ TiPSPhoneItems<TiPSCalendar> writableCalendars(TiPhoneServer &Server)
     return phone;
 }
 
-// Whether the container rule copies the local side to the phone; false: the phone's to the local.
-bool containerToPhone(TSyncDirection Direction, bool LocalChanged)
+// The copies to the phone that the container rule takes: the record's hash afterwards.
+qint32 categoryToRecord(TCategory &Category, TiPSCalendar &Record)
 {
-    return Direction == sdFromQRVL || (Direction == sd2Way && LocalChanged);
+    CategoryToRecord(Category, Record);
+    return CalendarRecordHash(Record);
+}
+qint32 calendarToRecord(TCalendar &Calendar, TiPSCalendar &Record)
+{
+    CalendarToRecord(Calendar, Record);
+    return CalendarRecordHash(Record);
 }
 
 } // namespace
@@ -151,14 +157,9 @@ void TiPhoneSync::SyncCategories(TSyncInfoList &Map)
         TiPSCalendar &record = *item.PhoneRecord;
         const int m = Map.IndexOfSyncInfo(item.PhoneID, false);
         if (m < 0) {
-            int same = -1;
-            for (int n = int(fresh.size()) - 1; n >= 0 && same < 0; --n)
-                if (fresh[size_t(n)]->Name() == record.Title)
-                    same = n;
-            if (same >= 0) {
-                Map.Add(item.PhoneID, fresh[size_t(same)]->idCategory(), item.PhoneHash, QString(),
-                        QString());
-                fresh.erase(fresh.begin() + same);
+            if (TCategory *same = iPSTakeSame(
+                    fresh, [&](TCategory &Category) { return Category.Name() == record.Title; })) {
+                Map.Add(item.PhoneID, same->idCategory(), item.PhoneHash, QString(), QString());
             } else if (record.Title == LangText(NoCategoryText) && record.Color == NoneCalendarColor &&
                        Map.IndexOfSyncInfo(0, true) < 0) {
                 server.Log(QStringLiteral("Add none cal sync info"));
@@ -174,16 +175,8 @@ void TiPhoneSync::SyncCategories(TSyncInfoList &Map)
                 if (item.PhoneHash != info->Hash() && (FDirection == sd2Way || FDirection == sdToQRVL))
                     newCategory(item.PhoneID, record, item.PhoneHash);
             } else if (TCategory *category = categories.FindCategory(qint32(info->idLocalRecord()))) {
-                const bool localChanged = category->LastChanged() > info->LastChanged();
-                if (item.PhoneHash != info->Hash() || localChanged) {
-                    if (containerToPhone(FDirection, localChanged)) {
-                        CategoryToRecord(*category, record);
-                        info->SetHash(CalendarRecordHash(record));
-                    } else {
-                        RecordToCategory(record, *category);
-                        info->SetHash(item.PhoneHash);
-                    }
-                }
+                iPSMergeContainer(*info, *category, record, item.PhoneHash, FDirection, categoryToRecord,
+                                  RecordToCategory);
             }
         }
         if (cancelled())
@@ -191,10 +184,6 @@ void TiPhoneSync::SyncCategories(TSyncInfoList &Map)
     }
 
     const bool createCalendars = FParam->Params().Value(QStringLiteral("CreateCal")) == u"1";
-    const auto addWaiting = [&](qint64 LocalId, TiPSCalendar *Record) {
-        const int index = Map.Add(0, LocalId, 1, QString(), QString());
-        Map.Get(index)->PRecord = Record;
-    };
     for (TCategory *category : fresh) {
         if (FDirection == sdToQRVL) {
             if (FDeleteItems)
@@ -202,7 +191,7 @@ void TiPhoneSync::SyncCategories(TSyncInfoList &Map)
         } else if (createCalendars && CountTasksOfCategory(*FDB, category->idCategory()) > 0) {
             TiPSCalendar *record = server.AddCalendar();
             CategoryToRecord(*category, *record);
-            addWaiting(category->idCategory(), record);
+            iPSAddWaiting(Map, category->idCategory(), record);
         }
         if (cancelled())
             return;
@@ -214,7 +203,7 @@ void TiPhoneSync::SyncCategories(TSyncInfoList &Map)
         record->Title = LangText(NoCategoryText);
         record->Color = NoneCalendarColor;
         record->SetChanged(true);
-        addWaiting(0, record);
+        iPSAddWaiting(Map, 0, record);
     }
     server.Log(QStringLiteral("CategoriesStore"));
     categories.Store(true);
@@ -253,13 +242,9 @@ void TiPhoneSync::SyncCalendars(TSyncInfoList &Map)
         TiPSCalendar &record = *item.PhoneRecord;
         const int m = Map.IndexOfSyncInfo(item.PhoneID, false);
         if (m < 0) {
-            int same = -1;
-            for (int n = int(fresh.size()) - 1; n >= 0 && same < 0; --n)
-                if (fresh[size_t(n)]->Name() == record.Title)
-                    same = n;
-            if (same >= 0) {
-                Map.Add(item.PhoneID, fresh[size_t(same)]->idItem(), item.PhoneHash, QString(), QString());
-                fresh.erase(fresh.begin() + same);
+            if (TCalendar *same = iPSTakeSame(
+                    fresh, [&](TCalendar &Calendar) { return Calendar.Name() == record.Title; })) {
+                Map.Add(item.PhoneID, same->idItem(), item.PhoneHash, QString(), QString());
             } else if (FDirection != sdFromQRVL) {
                 TCalendar *calendar = calendars.AddNew();
                 RecordToCalendar(record, *calendar);
@@ -270,18 +255,9 @@ void TiPhoneSync::SyncCalendars(TSyncInfoList &Map)
         } else {
             TSyncInfo *info = Map.Get(m);
             auto *calendar = static_cast<TCalendar *>(calendars.FindItem(info->idLocalRecord()));
-            if (calendar && calendar->CanExport()) {
-                const bool localChanged = calendar->LastChanged() > info->LastChanged();
-                if (item.PhoneHash != info->Hash() || localChanged) {
-                    if (containerToPhone(FDirection, localChanged)) {
-                        CalendarToRecord(*calendar, record);
-                        info->SetHash(CalendarRecordHash(record));
-                    } else {
-                        RecordToCalendar(record, *calendar);
-                        info->SetHash(item.PhoneHash);
-                    }
-                }
-            }
+            if (calendar && calendar->CanExport())
+                iPSMergeContainer(*info, *calendar, record, item.PhoneHash, FDirection, calendarToRecord,
+                                  RecordToCalendar);
         }
         if (cancelled())
             return;
@@ -292,8 +268,7 @@ void TiPhoneSync::SyncCalendars(TSyncInfoList &Map)
         if (FDirection != sdToQRVL) {
             TiPSCalendar *record = server.AddCalendar();
             CalendarToRecord(*calendar, *record);
-            const int index = Map.Add(0, calendar->idItem(), 1, QString(), QString());
-            Map.Get(index)->PRecord = record;
+            iPSAddWaiting(Map, calendar->idItem(), record);
         } else if (FDeleteItems) {
             calendars.DeleteItem(calendar->idItem(), true, true);
         }
@@ -373,13 +348,10 @@ void TiPhoneSync::SyncEvents(TTaskList &Events, TSyncInfoList &Map, const TSyncI
         TiPSEvent &record = *item.PhoneRecord;
         const int m = Map.IndexOfSyncInfo(item.PhoneID, false);
         if (m < 0) {
-            int same = -1;
-            for (int n = int(fresh.size()) - 1; n >= 0 && same < 0; --n)
-                if (IsSameEventRecord(record, *fresh[size_t(n)], CategoryMap, CalendarMap))
-                    same = n;
-            if (same >= 0) {
-                Map.Add(item.PhoneID, fresh[size_t(same)]->idItem(), 0, QString(), QString());
-                fresh.erase(fresh.begin() + same);
+            if (TTask *same = iPSTakeSame(fresh, [&](TTask &Event) {
+                    return IsSameEventRecord(record, Event, CategoryMap, CalendarMap);
+                })) {
+                Map.Add(item.PhoneID, same->idItem(), 0, QString(), QString());
             } else if (FDirection != sdFromQRVL) {
                 TTask *event = Events.AddNew();
                 RecordToEvent(record, *event, CategoryMap, CalendarMap);
@@ -391,36 +363,22 @@ void TiPhoneSync::SyncEvents(TTaskList &Events, TSyncInfoList &Map, const TSyncI
             TSyncInfo *info = Map.Get(m);
             auto *event = dynamic_cast<TTask *>(Events.FindItem(info->idLocalRecord()));
             if (event && event->CanExport()) {
-                switch (iPSItemRule(record.DateModified, event->LastChanged(), info->LastChanged(),
-                                    FDirection, Settings::Sync.ConflictReplace)) {
-                case TiPSItemRule::Ask: {
-                    // The phone's version shown as an event of its own; its rule would be stored
-                    // under an event that never is, so the copy goes without it.
-                    TTask *shown = Events.AddNew();
-                    auto rules = std::move(record.RecRules);
-                    RecordToEvent(record, *shown, CategoryMap, CalendarMap);
-                    record.RecRules = std::move(rules);
-                    TSyncItems entry;
-                    entry.Item = static_cast<TQRVLItem *>(event);
-                    entry.ShortText = shown->ShortText();
-                    entry.FullText = shown->FullText();
-                    entry.ChangeTime = record.DateModified;
-                    entry.PhoneEvent = &record;
-                    Events.Delete(Events.IndexOfItem(shown));
-                    Changes.push_back(std::move(entry));
-                    break;
-                }
-                case TiPSItemRule::LocalToPhone:
-                    EventToRecord(*event, record, server, CategoryMap, CalendarMap);
-                    info->SetChanged(true);
-                    break;
-                case TiPSItemRule::PhoneToLocal:
-                    RecordToEvent(record, *event, CategoryMap, CalendarMap);
-                    info->SetChanged(true);
-                    break;
-                case TiPSItemRule::Nothing:
-                    break;
-                }
+                iPSMergeItem(
+                    *info, *event, record, Events, FDirection, Settings::Sync.ConflictReplace, Changes,
+                    &TSyncItems::PhoneEvent,
+                    [&](TTask &Event, TiPSEvent &Record) {
+                        EventToRecord(Event, Record, server, CategoryMap, CalendarMap);
+                    },
+                    [&](TiPSEvent &Record, TTask &Event) {
+                        RecordToEvent(Record, Event, CategoryMap, CalendarMap);
+                    },
+                    [&](TiPSEvent &Record, TTask &Shown) {
+                        // Its rule would be stored under an event that never is: the copy goes
+                        // without it.
+                        auto rules = std::move(Record.RecRules);
+                        RecordToEvent(Record, Shown, CategoryMap, CalendarMap);
+                        Record.RecRules = std::move(rules);
+                    });
             }
         }
         if (cancelled())
@@ -431,8 +389,7 @@ void TiPhoneSync::SyncEvents(TTaskList &Events, TSyncInfoList &Map, const TSyncI
         if (FDirection != sdToQRVL) {
             TiPSEvent *record = server.AddEvent();
             EventToRecord(*event, *record, server, CategoryMap, CalendarMap);
-            const int index = Map.Add(0, event->idItem(), 1, QString(), QString());
-            Map.Get(index)->PRecord = record;
+            iPSAddWaiting(Map, event->idItem(), record);
         } else if (FDeleteItems) {
             DeleteTaskOrSeries(event, true, true, true);
         }

@@ -128,6 +128,16 @@ protected:
         map.Load(iPhoneSyncDeviceId(PhoneUUID), iPSMapEvents);
         return map.Count() == 1 ? map.Get(0)->LastChanged() : 0;
     }
+    // An event made here, an hour at noon in five days.
+    void addDentist()
+    {
+        TTaskList list(db.get(), false);
+        TTask *event = list.AddNew();
+        event->SetTitle(QStringLiteral("Dentist"));
+        event->SetStartTime(qrvl::DateToDateTime(QDate::currentDate().addDays(5)) + 0.5);
+        event->SetEndTime(event->StartTime() + 1.0 / 24);
+        list.Store(false);
+    }
     // Gives the one event mapping a stored time half way through a second, so that the phone's
     // whole-second stamps and its clock offset (under a second) cannot carry a change across the
     // tolerance.
@@ -512,14 +522,7 @@ TEST_F(iPhoneSyncEventsTest, AnEventThePhoneRefusedIsNotDeletedLater)
 {
     const qint32 profile = addProfile({itTask}, PhoneUUID, sd2Way, true);
     ASSERT_TRUE(startRun(profile));
-    {
-        TTaskList list(db.get(), false);
-        TTask *event = list.AddNew();
-        event->SetTitle(QStringLiteral("Dentist"));
-        event->SetStartTime(qrvl::DateToDateTime(QDate::currentDate().addDays(5)) + 0.5);
-        event->SetEndTime(event->StartTime() + 1.0 / 24);
-        list.Store(false);
-    }
+    addDentist();
     ASSERT_TRUE(startPhone({{"calendars", QJsonArray{workCalendar()}}}));
     ASSERT_TRUE(syncOnce(1, "no-record-id"));
     EXPECT_EQ(mappings(iPSMapEvents), 0) << "a mapping without the phone's id";
@@ -534,14 +537,7 @@ TEST_F(iPhoneSyncEventsTest, AnEventThePhoneRefusedIsNotDeletedLater)
 TEST_F(iPhoneSyncEventsTest, APhoneGoneInTheMiddleOfTheSendLeavesNoMappingAndTheNextRunPairs)
 {
     ASSERT_TRUE(startRun(addProfile({itTask}, PhoneUUID, sd2Way, false, {"CreateCal=1"})));
-    {
-        TTaskList list(db.get(), false);
-        TTask *event = list.AddNew();
-        event->SetTitle(QStringLiteral("Dentist"));
-        event->SetStartTime(qrvl::DateToDateTime(QDate::currentDate().addDays(5)) + 0.5);
-        event->SetEndTime(event->StartTime() + 1.0 / 24);
-        list.Store(false);
-    }
+    addDentist();
     ASSERT_TRUE(startPhone({{"calendars", QJsonArray{workCalendar()}}, {"events", QJsonArray{meeting()}}}));
     ASSERT_TRUE(phone->Command("connect close-mid-batch", "connected", 10000));
     ASSERT_TRUE(qrvltest::waitUntil([&] { return commands().contains("7/0"); }));
