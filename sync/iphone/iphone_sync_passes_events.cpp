@@ -73,7 +73,9 @@ bool iPhoneEventAtRangeEdge(TDateTime Start, TDateTime End, TDateTime From, TDat
 bool IsSameEventRecord(const TiPSEvent &Record, TTask &Event, const TSyncInfoList *CategoryMap,
                        const TSyncInfoList *CalendarMap)
 {
-    if (!sameTime(Record.Starts, Event.StartTime()) || !sameTime(Record.Ends, Event.EndTime()) ||
+    // An all-day event ends here at the midnight after its last day, as RecordToEvent makes it.
+    const TDateTime ends = Record.AllDay ? Record.Ends + 1 : Record.Ends;
+    if (!sameTime(Record.Starts, Event.StartTime()) || !sameTime(ends, Event.EndTime()) ||
         Record.Title != Event.Title())
         return false;
     if (CategoryMap)

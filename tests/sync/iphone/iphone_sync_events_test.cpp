@@ -609,6 +609,18 @@ TEST_F(iPhoneSyncEventsTest, AnUnmappedEventPairsByStartEndTitleAndCalendar)
                                     c.Calendars ? &calendarMap : nullptr),
                   c.Same);
     }
+    // A day on the phone ends at its start; here at the next midnight, as the copy makes it.
+    record->AllDay = true;
+    record->Starts = qrvl::EncodeDate(2027, 3, 1);
+    record->Ends = record->Starts;
+    TTask *day = list.AddNew();
+    day->SetTitle(QStringLiteral("Meeting"));
+    day->SetAllDay(true);
+    day->SetStartTime(record->Starts);
+    day->SetEndTime(record->Starts + 1);
+    EXPECT_TRUE(IsSameEventRecord(*record, *day, &categoryMap, nullptr));
+    day->SetEndTime(record->Starts + 2);
+    EXPECT_FALSE(IsSameEventRecord(*record, *day, &categoryMap, nullptr));
 }
 
 TEST(iPhoneSyncPassRulesTest, APhoneCalendarsHashIsItsTitleAndSignedColour)
