@@ -335,6 +335,7 @@ const std::vector<THookMember> &ProgramHookMembers()
         HOOK(SyncEngineHooks, AndroidSyncRun),
         HOOK(SyncPromptHooks, AskLogin),
         HOOK(SyncPromptHooks, AskPassword),
+        HOOK(SyncPromptHooks, AskBoundedPassword),
         HOOK(SyncPromptHooks, ShowSyncChangeList),
         HOOK(SyncPromptHooks, MessageBox),
         HOOK(OptionsPageHooks, ChooseColor),
@@ -561,10 +562,7 @@ const std::vector<THookMember> &ProgramHookMembers()
 
 const std::vector<THookNote> &WaitingHooks()
 {
-    static const std::vector<THookNote> waiting = {
-        {"SyncEngineHooks().NewAndroidSyncThread", "the Android sync driver"},
-        {"SyncEngineHooks().AndroidSyncRun", "the Android sync driver"},
-    };
+    static const std::vector<THookNote> waiting = {};
     return waiting;
 }
 

@@ -1,5 +1,6 @@
 #include "program/sync_setup.h"
 
+#include "sync/android/android_sync.h"
 #include "sync/cloud/cloud_sync_thread.h"
 #include "sync/framework/sync_hooks.h"
 #include "sync/framework/sync_registry.h"
@@ -66,6 +67,8 @@ void InstallSyncFramework()
     framework.CreateStatusWindow = createStatusWindow;
     SyncEngineHooks().NewCloudSyncThread = NewCloudSyncThread;
     SyncEngineHooks().iPhoneSyncRun = iPhoneSyncRun;
+    SyncEngineHooks().NewAndroidSyncThread = NewAndroidSyncThread;
+    SyncEngineHooks().AndroidSyncRun = AndroidSyncRun;
 
     TSyncPromptHooks &prompts = SyncPromptHooks();
     prompts.AskLogin = [](const QString &Caption, QString &Login, QString &Password, bool &Remember) {
@@ -74,6 +77,10 @@ void InstallSyncFramework()
     prompts.AskPassword = [](const QString &Prompt, QString &Password, const QString &Caption,
                              const QString &RememberKey) {
         return AskPassword(MainForm(), Prompt, Password, Caption, RememberKey, false, QString());
+    };
+    prompts.AskBoundedPassword = [](const QString &Prompt, QString &Password, const QString &Caption,
+                                    int MaxBytes) {
+        return AskPasswordFor(Prompt, Password, Caption, QString(), false, QString(), MaxBytes);
     };
     prompts.MessageBox = [](const QString &Text, const QString &Caption, unsigned Flags) {
         return ShowAppMessageBox(Text, Caption, Flags);

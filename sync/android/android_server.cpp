@@ -271,7 +271,7 @@ bool TAndroidServer::cutMessages()
 void TAndroidServer::HandleCommandText(const QString &Text)
 {
     if (LogAllText)
-        Log(QStringLiteral("Received:\r\n") + Text);
+        Log(QStringLiteral("Received:\r\n") + LogText(Text));
     if (!Dispatch(Text))
         Log(QStringLiteral("XML Parsing error"));
 }
@@ -337,7 +337,7 @@ void TAndroidServer::SendText(const QString &Text)
         return;
     const QString text = trimmedCommand(Text);
     if (LogAllText)
-        Log(text);
+        Log(LogText(text));
     m_socket->Write(text.toUtf8());
 }
 
@@ -379,14 +379,19 @@ void TAndroidServer::RequestPhoneContacts()
 
 void TAndroidServer::SendServerInfo()
 {
+    SendInfo(VersionText, SyncAttachments);
+}
+
+void TAndroidServer::SendInfo(const QString &Version, bool Attachments)
+{
     requireClient();
     TXMLDocument document;
     document.IndentString = QStringLiteral("  ");
     document.SetText(AnSCommandTemplate(4, 7));
     document.SetActive(true);
     TXMLNode *root = document.GetDocumentElement();
-    root->AddElement(QStringLiteral("qrvlWinVersion"))->WriteText(VersionText);
-    root->AddElement(QStringLiteral("syncAttachments"))->WriteText(SyncAttachments ? "1" : "0");
+    root->AddElement(QStringLiteral("qrvlWinVersion"))->WriteText(Version);
+    root->AddElement(QStringLiteral("syncAttachments"))->WriteText(Attachments ? "1" : "0");
     SendText(document.GetXML());
 }
 
@@ -490,6 +495,23 @@ void TAndroidServer::readRecord(const QString &Name, const QByteArray &ElementTe
     ++ContactsDone;
 }
 
+void TAndroidServer::ReadCommandHead(TAnSXmlReader &Reader, int &Type, qint32 &Id)
+{
+    bool typeSeen = false, idSeen = false;
+    while (Reader.Next() && !(typeSeen && idSeen)) {
+        if (Reader.Event() != TAnSXmlEvent::End || Reader.Depth() != 2)
+            continue;
+        if (!typeSeen && Reader.Name() == QLatin1String("type")) {
+            typeSeen = true;
+            Type = int(quint8(AnSTextToInt(FromUtf8(Reader.Content()), 0)));
+        } else if (!idSeen && Reader.Name() == QLatin1String("id")) {
+            idSeen = true;
+            Id = qint32(AnSTextToInt(FromUtf8(Reader.Content()), 0));
+        }
+    }
+    Reader.Rewind();
+}
+
 bool TAndroidServer::Dispatch(const QString &Text)
 {
     int type = NoType;
@@ -498,18 +520,7 @@ bool TAndroidServer::Dispatch(const QString &Text)
     bool stop = false;
     try {
         TAnSXmlReader reader(ToUtf8(Text));
-        bool typeSeen = false, idSeen = false;
-        while (reader.Next()) {
-            if (reader.Event() != TAnSXmlEvent::End || reader.Depth() != 2)
-                continue;
-            if (!typeSeen && reader.Name() == QLatin1String("type")) {
-                typeSeen = true;
-                type = int(quint8(AnSTextToInt(FromUtf8(reader.Content()), 0)));
-            } else if (!idSeen && reader.Name() == QLatin1String("id")) {
-                idSeen = true;
-                id = qint32(AnSTextToInt(FromUtf8(reader.Content()), 0));
-            }
-        }
+        ReadCommandHead(reader, type, id);
         const bool hello = type == 4 && id == 3;
         if (hello)
             NewContactsType = false;

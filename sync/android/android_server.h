@@ -34,6 +34,7 @@
 #include <vector>
 
 class TASAnnounceThread;
+class TAnSXmlReader;
 class TXMLNode;
 
 // One "status" of a reply to a desktop list.
@@ -199,6 +200,16 @@ public:
     void HandleContactStatus(const QByteArray &StatusText);
     void HandleEventStatus(const QByteArray &StatusText);
 
+protected:
+    // What LogAllText writes of a command: its text, with what must not reach a log masked.
+    virtual QString LogText(const QString &Text) const { return Text; }
+    // 4/7 with these values; raises "No client connected" without an app.
+    void SendInfo(const QString &Version, bool Attachments);
+    void requireClient() const;
+    // The first "type" and "id" at the second level (left as they are when missing); the reader
+    // is rewound after.
+    static void ReadCommandHead(TAnSXmlReader &Reader, int &Type, qint32 &Id);
+
 private:
     void clientConnect(const QString &Address);
     void clientDisconnect(const QString &Address);
@@ -206,7 +217,6 @@ private:
     bool cutMessages();
     void cutOff(const QString &Reason);
     void clearIdentity();
-    void requireClient() const;
     void sendBare(int Type, int Id);
     void handleStatus(TAnSOutgoingList &List, const QByteArray &StatusText);
     void readRecord(const QString &Name, const QByteArray &ElementText, bool Contacts);

@@ -68,6 +68,10 @@ struct TSyncPromptHooks
     std::function<bool(const QString &Prompt, QString &Password, const QString &Caption,
                        const QString &RememberKey)>
         AskPassword;
+    // The same dialog for a key a peer counts in UTF-8 bytes: it refuses an answer of more than
+    // MaxBytes of them, and never remembers. True on OK.
+    std::function<bool(const QString &Prompt, QString &Password, const QString &Caption, int MaxBytes)>
+        AskBoundedPassword;
     // The change list of a phone sync (sync/widgets): true when the user confirmed the decisions
     // written into the items.
     std::function<bool(std::vector<TSyncItems> &Items, const QString &Captions, const QString &Text)>

@@ -84,18 +84,23 @@ void TBaseSynchrThread::Execute()
     FStatusFinal = true;
 }
 
-void TBaseSynchrThread::HandleError(const std::exception_ptr &Failure)
+QString SyncFailureText(const std::exception_ptr &Failure)
 {
     try {
         std::rethrow_exception(Failure);
     } catch (const Exception &e) {
-        SetStatusText(e.message().isEmpty() ? ExceptionClassName(e) : e.message());
+        return e.message().isEmpty() ? ExceptionClassName(e) : e.message();
     } catch (const std::exception &e) {
         const QString message = QString::fromUtf8(e.what());
-        SetStatusText(message.isEmpty() ? ExceptionClassName(e) : message);
+        return message.isEmpty() ? ExceptionClassName(e) : message;
     } catch (...) {
-        SetStatusText(QStringLiteral("Unknown exception"));
+        return QStringLiteral("Unknown exception");
     }
+}
+
+void TBaseSynchrThread::HandleError(const std::exception_ptr &Failure)
+{
+    SetStatusText(SyncFailureText(Failure));
 }
 
 void TBaseSynchrThread::setFinished()
@@ -227,13 +232,18 @@ bool TBaseSynchrThread::AskLogin(const QString &Caption, QString &Login, QString
 }
 
 bool TBaseSynchrThread::AskPassword(const QString &Prompt, QString &Password, const QString &Caption,
-                                    const QString &RememberKey)
+                                    const QString &RememberKey, int MaxBytes)
 {
     bool confirmed = false;
     QString password = Password;
     RunOnUiThread([&] {
-        if (SyncPromptHooks().AskPassword)
-            confirmed = SyncPromptHooks().AskPassword(Prompt, password, Caption, RememberKey);
+        const TSyncPromptHooks &prompts = SyncPromptHooks();
+        if (MaxBytes > 0) {
+            if (prompts.AskBoundedPassword)
+                confirmed = prompts.AskBoundedPassword(Prompt, password, Caption, MaxBytes);
+        } else if (prompts.AskPassword) {
+            confirmed = prompts.AskPassword(Prompt, password, Caption, RememberKey);
+        }
     });
     if (confirmed)
         Password = password;

@@ -30,6 +30,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <exception>
 #include <functional>
 #include <map>
 #include <memory>
@@ -100,8 +101,9 @@ public:
     // nothing changed) when the thread is cancelled first or the dialog is not in the program.
     bool RunOnUiThread(const std::function<void()> &Call);
     bool AskLogin(const QString &Caption, QString &Login, QString &Password, bool &Remember);
+    // MaxBytes above 0: the dialog refuses an answer of more UTF-8 bytes (and remembers nothing).
     bool AskPassword(const QString &Prompt, QString &Password, const QString &Caption,
-                     const QString &RememberKey = QString());
+                     const QString &RememberKey = QString(), int MaxBytes = 0);
     // The box's answer; 0 when it was not asked.
     int MessageBox(const QString &Text, const QString &Caption, unsigned Flags);
 
@@ -147,6 +149,9 @@ private:
     QString FStatusText_;
     QString FHint;
 };
+
+// What a failure of a run shows: its message, or its class name when the message is empty.
+QString SyncFailureText(const std::exception_ptr &Failure);
 
 // The message numbers of a TSynchrThread's loop: WM_QUIT (posted by Cancel) only wakes the loop
 // to see that it is to end; engines number their own messages from WM_USER.

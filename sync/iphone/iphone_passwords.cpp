@@ -15,10 +15,6 @@
 
 namespace {
 
-// The local field ids the phone's password texts go to.
-constexpr qint32 PassUserNameFieldID = 802;
-constexpr qint32 PassUrlFieldID = 805;
-
 QString masterPasswordOf(const TiPSPasswordStore *Server)
 {
     return Server ? Server->MasterPassword : QString();

@@ -19,6 +19,11 @@
 
 #include <vector>
 
+// The local field ids the phone's user name and web address go to, beside the title, password and
+// notes of pass_entries.h.
+inline constexpr qint32 PassUserNameFieldID = 802;
+inline constexpr qint32 PassUrlFieldID = 805;
+
 class TPassEntry;
 class TPassGroup;
 class TSyncInfoList;

@@ -9,10 +9,14 @@
 #include "db/db_connection.h"
 #include "items/modules/contacts.h"
 #include "items/modules/event_list.h"
+#include "items/modules/pass_entries.h"
+#include "items/modules/todo.h"
+#include "items/modules/todo_lists.h"
 #include "sync/framework/sync_thread.h"
 #include "sync/iphone/iphone_contact_copy.h"
 #include "sync/iphone/iphone_contacts.h"
-#include "sync/iphone/iphone_server.h"
+#include "sync/iphone/iphone_server_ext.h"
+#include "sync/iphone/iphone_sync_pattern.h"
 
 #include <QDate>
 
@@ -29,6 +33,11 @@ struct TKindStep
 };
 const TKindStep KindSteps[] = {
     {itContact, 1030, 4}, {itTask, 1032, 3}, {itToDo, 1033, 4}, {itPassEntry, 1036, 4}};
+constexpr int EventStep = 1;
+constexpr int ToDoStep = 2;
+constexpr int PassEntryStep = 3;
+// The error icon of the program's message boxes.
+constexpr unsigned ErrorBoxFlags = 0x10;
 
 QString failureText(const std::exception_ptr &Failure)
 {
@@ -66,19 +75,26 @@ int iPhoneSyncDays(const TStringList_ &Params, const QString &Name, int Default)
 }
 
 TiPhoneSync::TiPhoneSync(TDB &DB, TThreadParam &Param, TSynchrThread &Thread)
-    : FDB(&DB), FServer(std::make_unique<TiPhoneServer>()), FParam(&Param), FThread(&Thread)
+    : FDB(&DB), FServer(std::make_unique<TiPhoneServerExt>()), FParam(&Param), FThread(&Thread)
 {
-    TiPhoneServer &server = *FServer;
+    TiPhoneServerExt &server = *FServer;
     server.OnClientConnect = [this](TiPhoneServer *) { ClientConnected(); };
     server.OnClientDisconnect = [this](TiPhoneServer *) { ClientDisconnected(); };
     server.OnInfoReceived = [this](TiPhoneServer *) { InfoReceived(); };
     server.OnContactsReceived = [this](TiPhoneServer *) { ContactsReceived(); };
     server.OnEventsReceived = [this](TiPhoneServer *) { EventsReceived(); };
+    server.OnTasksReceived = [this](TiPhoneServerExt *) { TasksReceived(); };
+    server.OnPasswordsReceived = [this](TiPhoneServerExt *) { PasswordsReceived(); };
+    server.OnWrongPassword = [this](TiPhoneServerExt *) { WrongPassword(); };
     const auto progress = [this](int Done, int Total, bool &Abort) { TransferProgress(Done, Total, Abort); };
     server.OnContactsReceiveProgress = progress;
     server.OnContactsSendProgress = progress;
     server.OnEventsReceiveProgress = progress;
     server.OnEventsSendProgress = progress;
+    server.OnTasksReceiveProgress = progress;
+    server.OnTasksSendProgress = progress;
+    server.OnPasswordsReceiveProgress = progress;
+    server.OnPasswordsSendProgress = progress;
     server.OnWait = [this] { WaitIdle(); };
     server.OnDescriptorsChanged = [this] { watchDescriptors(); };
     Thread.OnMessageException = [this](TSynchrThread *) { MessageError(std::current_exception()); };
@@ -139,6 +155,7 @@ void TiPhoneSync::ClientDisconnected()
     if (TStatus *status = FThread->GetStatusInfo())
         status->Max = 0;
     FRunning = false;
+    // Closing rolls back what a pass cut off by the phone's leaving had not committed.
     if (FDB->Connected())
         FDB->CloseDataBase();
     SetStatusText(QStringLiteral("Waiting for connection..."));
@@ -166,20 +183,58 @@ void TiPhoneSync::startKind(int After)
         const TKindStep &step = KindSteps[i];
         if (!FItemTypes.contains(step.Kind))
             continue;
-        // Only contacts, groups, calendars and events are merged so far; the phone is not asked
-        // for what would be thrown away.
-        if (step.Kind != itContact && step.Kind != itTask)
-            continue;
         SetStatusText(LangText(step.Text));
         SetStatusStepCount(step.Steps);
         StatusStep();
-        if (step.Kind == itTask)
-            FServer->RequestEvents(FDateFrom, FDateTo, false);
-        else
+        switch (step.Kind) {
+        case itContact:
             FServer->RequestContacts();
-        return;
+            return;
+        case itTask:
+            FServer->RequestEvents(FDateFrom, FDateTo, false);
+            return;
+        case itToDo:
+            FServer->RequestTasks();
+            return;
+        case itPassEntry:
+            // The phone checks the key before it sends a password: without one nothing can come.
+            if (FMasterPass.isEmpty() && !askMasterPass())
+                continue;
+            FServer->RequestPasswords(FMasterPass);
+            return;
+        default:
+            continue;
+        }
     }
     endRun();
+}
+
+bool TiPhoneSync::askMasterPass()
+{
+    for (;;) {
+        QString answer;
+        if (!FThread->AskPassword(LangText(4255), answer, FParam->Name(), QString(),
+                                  PhoneMasterPassMaxBytes) ||
+            answer.isEmpty() || cancelled())
+            return false;
+        // The prompt refuses a longer one; a key the phone reads differently is asked for again.
+        if (answer.toUtf8().size() <= PhoneMasterPassMaxBytes) {
+            FMasterPass = answer;
+            return true;
+        }
+    }
+}
+
+void TiPhoneSync::WrongPassword()
+{
+    FThread->MessageBox(LangText(93), LangText(80), ErrorBoxFlags);
+    FMasterPass.clear();
+    if (cancelled() || !askMasterPass()) {
+        // Nothing of the passwords was kept: the run ends here, after the last kind.
+        startKind(PassEntryStep);
+        return;
+    }
+    FServer->RequestPasswords(FMasterPass);
 }
 
 void TiPhoneSync::endRun()
@@ -271,6 +326,78 @@ void TiPhoneSync::ContactsReceived()
     startKind(0);
 }
 
+void TiPhoneSync::TasksReceived()
+{
+    TSyncInfoList listMap(FDB, stiPhone);
+    SyncToDoLists(listMap);
+    if (cancelled())
+        return;
+    FServer->Log(QStringLiteral("TasksStore"));
+    FServer->SendTaskListsAndTasks(true);
+    if (!sentOk())
+        return;
+    TakeOverWaiting(listMap);
+
+    TToDoList todos(FDB, false);
+    TSyncInfoList todoMap(FDB, stiPhone);
+    std::vector<TSyncItems> changes;
+    SyncToDos(todos, todoMap, listMap, changes);
+    // The pass sends as it goes: a phone gone meanwhile ends it uncommitted.
+    if (!sentOk())
+        return;
+    if (!changes.empty() && askUser(changes)) {
+        SetStatusText(LangText(1033));
+        ApplyToDoDecisions(todoMap, listMap, changes, *FServer);
+        if (!sentOk())
+            return;
+        todos.Store(false);
+    }
+    FServer->Log(QStringLiteral("TasksStore"));
+    FServer->SendTaskListsAndTasks(true);
+    if (!sentOk())
+        return;
+    todoMap.Store(false, false);
+    startKind(ToDoStep);
+}
+
+void TiPhoneSync::PasswordsReceived()
+{
+    // The phone has just checked this key: only now is a newly typed one worth keeping.
+    if (FServer->PasswordChecked &&
+        FMasterPass != SecretSyncParam(FParam->Params(), QStringLiteral("MasterPass"))) {
+        SetSecretSyncParam(FParam->Params(), QStringLiteral("MasterPass"), FMasterPass);
+        FParam->Store(false);
+    }
+    TPassEntryList entries(FDB, false);
+    TSyncInfoList entryMap(FDB, stiPhone);
+    std::vector<TSyncItems> changes;
+    SyncPassEntries(entries, entryMap, changes);
+    if (cancelled())
+        return;
+    if (!changes.empty() && askUser(changes)) {
+        SetStatusText(LangText(1036));
+        ApplyPasswordDecisions(entryMap, changes);
+        entries.Store(false);
+    }
+    StatusStep();
+    FServer->Log(QStringLiteral("PasswordsStore"));
+    FServer->SendPassGroupsAndPasswords(true);
+    if (!sentOk())
+        return;
+    TakeOverWaiting(entryMap);
+
+    TSyncInfoList groupMap(FDB, stiPhone);
+    SyncPassGroups(groupMap, entryMap);
+    if (cancelled())
+        return;
+    FServer->Log(QStringLiteral("PasswordsStore"));
+    FServer->SendPassGroupsAndPasswords(true);
+    if (!sentOk())
+        return;
+    TakeOverWaiting(groupMap);
+    startKind(PassEntryStep);
+}
+
 void TiPhoneSync::EventsReceived()
 {
     const bool withCalendars = FParam->Params().Value(QStringLiteral("SyncCalendars")) == u"1";
@@ -310,7 +437,7 @@ void TiPhoneSync::EventsReceived()
     if (!sentOk())
         return;
     TakeOverWaiting(eventMap);
-    startKind(1);
+    startKind(EventStep);
 }
 
 void TiPhoneSync::TakeOverWaiting(TSyncInfoList &Map)
@@ -321,6 +448,7 @@ void TiPhoneSync::TakeOverWaiting(TSyncInfoList &Map)
             continue;
         qint64 phoneId = 0;
         qint32 hash = 0;
+        QString recordId;
         switch (Map.idDatabase()) {
         case iPSMapContacts:
             phoneId = static_cast<TiPSContact *>(info->PRecord)->RecordId;
@@ -328,22 +456,42 @@ void TiPhoneSync::TakeOverWaiting(TSyncInfoList &Map)
         case iPSMapContGroups: {
             const auto *group = static_cast<TiPSContGroup *>(info->PRecord);
             phoneId = group->RecordId;
-            hash = qint32(quint32(quint64(TextHashID(group->Name))));
+            hash = iPSNameHash(group->Name);
             break;
         }
         case iPSMapCategories:
         case iPSMapCalendars: {
             const auto *calendar = static_cast<TiPSCalendar *>(info->PRecord);
-            phoneId = TextHashID(calendar->RecordId);
+            recordId = calendar->RecordId;
             hash = CalendarRecordHash(*calendar);
             break;
         }
         case iPSMapEvents:
-            phoneId = TextHashID(static_cast<TiPSEvent *>(info->PRecord)->RecordId);
+            recordId = static_cast<TiPSEvent *>(info->PRecord)->RecordId;
             break;
+        case iPSMapToDoLists:
+            recordId = static_cast<TiPSTaskList *>(info->PRecord)->RecordId;
+            break;
+        case iPSMapPasswords:
+            recordId = static_cast<TiPSPassword *>(info->PRecord)->RecordId;
+            break;
+        case iPSMapPassGroups: {
+            const auto *group = static_cast<TiPSPassGroup *>(info->PRecord);
+            recordId = group->RecordId;
+            hash = iPSNameHash(group->Title);
+            if (!recordId.isEmpty())
+                FServer->Log(QStringLiteral("Add4 %1 %2").arg(info->idLocalRecord()).arg(recordId));
+            break;
+        }
+        case iPSMapToDos:
+            // Mapped by the pass with the id the phone gave at once.
+            continue;
         default:
             continue;
         }
+        // A text id the phone never gave maps to nothing (its hash would be a real-looking id).
+        if (!recordId.isEmpty())
+            phoneId = TextHashID(recordId);
         if (phoneId == 0) {
             // Refused by the phone: nothing to map, the item is new again next time.
             Map.Delete(i, false);

@@ -27,12 +27,18 @@ class TContactList;
 class TDB;
 class TSynchrThread;
 class TThreadParam;
-class TiPhoneServer;
+class TPassEntry;
+class TPassEntryList;
 class TTask;
 class TTaskList;
+class TToDo;
+class TToDoList;
+class TiPhoneServerExt;
 class TiPSCalendar;
 class TiPSContact;
 class TiPSEvent;
+class TiPSPassword;
+class TiPSTask;
 
 // The mapping lists' remote databases, one per kind of record.
 enum : qint32 {
@@ -61,6 +67,13 @@ int iPhoneSyncDays(const TStringList_ &Params, const QString &Name, int Default)
 // Whether an unmapped phone contact stands for that unmapped local one: the same first name, last
 // name and company, as exact texts.
 bool IsSameContactRecord(const TiPSContact &Record, TContact &Contact);
+// Whether an unmapped phone to-do stands for that unmapped local one: the same start and due
+// dates and title, the same list by ListMap, and the same parent by ToDoMap (or neither has one).
+bool IsSameToDoRecord(const TiPSTask &Record, TToDo &ToDo, const TSyncInfoList &ListMap,
+                      const TSyncInfoList &ToDoMap);
+// Whether an unmapped phone password stands for that unmapped local entry: the same title and
+// user name, as exact texts.
+bool IsSamePasswordRecord(const TiPSPassword &Record, TPassEntry &Entry);
 
 // The content hash of a phone calendar kept in its mapping: the low 32 bits of the id hash of its
 // title, "|" and its colour as a signed number.
@@ -84,13 +97,18 @@ public:
     TiPhoneSync(const TiPhoneSync &) = delete;
     TiPhoneSync &operator=(const TiPhoneSync &) = delete;
 
-    TiPhoneServer &Server() { return *FServer; }
+    TiPhoneServerExt &Server() { return *FServer; }
 
     void ClientConnected();
     void ClientDisconnected();
     void InfoReceived();
     void ContactsReceived();
     void EventsReceived();
+    void TasksReceived();
+    void PasswordsReceived();
+    // The phone's check of the master password failed: the user is asked again (an empty answer
+    // or a cancel ends the passwords without storing any); a new password is kept in the profile.
+    void WrongPassword();
     void TransferProgress(int Done, int Total, bool &Abort);
     void WaitIdle();
     // A failure while a message or the socket was handled: the status text says it, and a phone
@@ -107,6 +125,11 @@ public:
     void SyncEvents(TTaskList &Events, TSyncInfoList &Map, const TSyncInfoList *CategoryMap,
                     const TSyncInfoList *CalendarMap, std::vector<TSyncItems> &Changes, TDateTime DateFrom,
                     TDateTime DateTo);
+    void SyncToDoLists(TSyncInfoList &Map);
+    void SyncToDos(TToDoList &ToDos, TSyncInfoList &Map, TSyncInfoList &ListMap,
+                   std::vector<TSyncItems> &Changes);
+    void SyncPassEntries(TPassEntryList &Entries, TSyncInfoList &Map, std::vector<TSyncItems> &Changes);
+    void SyncPassGroups(TSyncInfoList &Map, TSyncInfoList &EntryMap);
 
     // Gives the waiting mappings of the list their phone ids after a send and stores the list;
     // mappings whose record the phone refused are dropped.
@@ -121,6 +144,8 @@ private:
     bool sentOk() const;
     bool askUser(std::vector<TSyncItems> &Changes);
     void watchDescriptors();
+    // Asks for the master password until the phone can check one: false when the user gave none.
+    bool askMasterPass();
 
     TDB *FDB;
     TItemTypes FItemTypes;
@@ -128,7 +153,7 @@ private:
     TSyncDirection FDirection = sd2Way;
     bool FDeleteItems = false;
     QString FMasterPass;
-    std::unique_ptr<TiPhoneServer> FServer;
+    std::unique_ptr<TiPhoneServerExt> FServer;
     TThreadParam *FParam;
     TSynchrThread *FThread;
     TDateTime FDateFrom = 0;

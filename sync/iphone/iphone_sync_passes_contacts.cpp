@@ -8,9 +8,10 @@
 #include "items/modules/contacts.h"
 #include "sync/iphone/iphone_contact_copy.h"
 #include "sync/iphone/iphone_contacts.h"
-#include "sync/iphone/iphone_server.h"
+#include "sync/iphone/iphone_server_ext.h"
 #include "sync/iphone/iphone_sync.h"
 #include "sync/iphone/iphone_sync_pass.h"
+#include "sync/iphone/iphone_sync_pattern.h"
 
 #include <functional>
 #include <vector>
@@ -21,11 +22,6 @@ constexpr qint32 FirstNameField = 1;
 constexpr qint32 LastNameField = 2;
 constexpr qint32 CompanyField = 21;
 constexpr qint32 GroupNameField = 80;
-
-qint32 nameHash(const QString &Name)
-{
-    return qint32(quint32(quint64(TextHashID(Name))));
-}
 
 } // namespace
 
@@ -56,12 +52,7 @@ void TiPhoneSync::SyncContacts(TContactList &Contacts, TSyncInfoList &Map, std::
         return;
     server.Log(QStringLiteral("ContSyncInfoCount=%1").arg(Map.Count()));
 
-    std::vector<TContact *> fresh;
-    for (int i = 0; i < Contacts.Count(); ++i) {
-        TContact *contact = Contacts.Get(i);
-        if (contact->CanExport() && Map.IndexOfSyncInfo(contact->idItem(), true) < 0)
-            fresh.push_back(contact);
-    }
+    std::vector<TContact *> fresh = newLocalItems<TContact>(Contacts, Map);
     server.Log(QStringLiteral("NewItemsCount=%1").arg(fresh.size()));
 
     for (int i = 0; i < phone.Size(); ++i) {
@@ -124,7 +115,7 @@ void TiPhoneSync::SyncContactGroups(TSyncInfoList &Map, TSyncInfoList &ContactMa
     TiPSPhoneItems<TiPSContGroup> phone;
     for (int i = 0; i < server.ContGroupCount(); ++i) {
         TiPSContGroup *record = server.GetContGroup(i);
-        phone.Add(record->RecordId, nameHash(record->Name), record);
+        phone.Add(record->RecordId, iPSNameHash(record->Name), record);
     }
     server.Log(QStringLiteral("ContGroupsCount=%1").arg(phone.Size()));
     FDB->StartTransaction(1);
@@ -132,12 +123,7 @@ void TiPhoneSync::SyncContactGroups(TSyncInfoList &Map, TSyncInfoList &ContactMa
     if (!iPSDropGoneSides(Map, phone, groups, FDirection, FDeleteItems, [this] { return cancelled(); }))
         return;
 
-    std::vector<TContactGroup *> fresh;
-    for (int i = 0; i < groups.Count(); ++i) {
-        auto *group = dynamic_cast<TContactGroup *>(groups.Get(i));
-        if (group && group->CanExport() && Map.IndexOfSyncInfo(group->idItem(), true) < 0)
-            fresh.push_back(group);
-    }
+    std::vector<TContactGroup *> fresh = newLocalItems<TContactGroup>(groups, Map);
 
     for (int i = 0; i < phone.Size(); ++i) {
         const auto &item = phone.At(i);
@@ -165,7 +151,7 @@ void TiPhoneSync::SyncContactGroups(TSyncInfoList &Map, TSyncInfoList &ContactMa
                     *info, *group, record, item.PhoneHash, FDirection,
                     [&](TContactGroup &Group, TiPSContGroup &Record) {
                         GroupToRecord(Group, Record, server, ContactMap);
-                        return nameHash(Record.Name);
+                        return iPSNameHash(Record.Name);
                     },
                     [&](TiPSContGroup &Record, TContactGroup &Group) {
                         RecordToGroup(Record, Group, server, ContactMap);

@@ -12,7 +12,7 @@
 #include "items/modules/event_list.h"
 #include "sync/iphone/iphone_calendars.h"
 #include "sync/iphone/iphone_events.h"
-#include "sync/iphone/iphone_server.h"
+#include "sync/iphone/iphone_server_ext.h"
 #include "sync/iphone/iphone_sync.h"
 #include "sync/iphone/iphone_sync_pass.h"
 

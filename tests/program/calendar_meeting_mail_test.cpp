@@ -16,6 +16,7 @@
 #include "ui/main/navigation_panel.h"
 
 #include <QPushButton>
+#include <QToolButton>
 #include <QTest>
 
 #include <cmath>

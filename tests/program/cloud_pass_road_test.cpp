@@ -21,6 +21,7 @@
 #include "ui/main/main_command_hooks.h"
 #include "ui/main/navigation_panel_layout.h"
 #include "sync/dav/webdav/webdav.h"
+#include "app/widgets/tree_view.h"
 #include "ui/common/password_dialog.h"
 
 #include <QBuffer>

@@ -7,6 +7,7 @@
 #include "tests/common/screenshot.h"
 #include "tests/common/wait_until.h"
 #include "tests/options/setup/setup_test_support.h"
+#include "tests/program/sync_window_steps.h"
 #include "tests/sync/cloud/cloud_peers.h"
 #include "tests/ui/common/modal_helper.h"
 #include "tests/ui/main/main_form_fixture.h"
@@ -205,23 +206,9 @@ protected:
     // An entry of a menu of the main window as it shows when it drops down.
     QAction *menuEntry(const char *menu, const QString &text, const char *objectName = nullptr)
     {
-        auto *found = this->form->template findChild<QMenu *>(QLatin1String(menu));
-        if (!found)
-            return nullptr;
-        emit found->aboutToShow();
-        for (QAction *action : found->actions())
-            if ((objectName && action->objectName() == QLatin1String(objectName)) ||
-                (!objectName && action->text() == text))
-                return action;
-        return nullptr;
+        return MainMenuEntry(this->form.get(), menu, text, objectName);
     }
-    static TThreadsStatForm *statusWindow()
-    {
-        for (QWidget *widget : QApplication::topLevelWidgets())
-            if (auto *window = qobject_cast<TThreadsStatForm *>(widget))
-                return window;
-        return nullptr;
-    }
+    static TThreadsStatForm *statusWindow() { return ShownSyncStatusForm(); }
     TThreadsStatForm *openStatusWindow()
     {
         QAction *status = menuEntry("FileSyncMI", LangText(1039));

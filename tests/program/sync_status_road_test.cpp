@@ -5,6 +5,7 @@
 
 #include "tests/common/screenshot.h"
 #include "tests/common/wait_until.h"
+#include "tests/program/sync_window_steps.h"
 #include "tests/sync/framework/sync_fixture.h"
 #include "tests/ui/main/main_form_fixture.h"
 
@@ -63,22 +64,7 @@ protected:
         return p->idThreadParam();
     }
     // File > Sync, as the menu offers it when it drops down.
-    QAction *syncMenuEntry(const QString &Text)
-    {
-        auto *sync = form->findChild<QMenu *>(QStringLiteral("FileSyncMI"));
-        emit sync->aboutToShow();
-        for (QAction *action : sync->actions())
-            if (action->text() == Text)
-                return action;
-        return nullptr;
-    }
-    static TThreadsStatForm *statusWindow()
-    {
-        for (QWidget *widget : QApplication::topLevelWidgets())
-            if (auto *window = qobject_cast<TThreadsStatForm *>(widget))
-                return window;
-        return nullptr;
-    }
+    QAction *syncMenuEntry(const QString &Text) { return MainMenuEntry(form.get(), "FileSyncMI", Text); }
 
     std::unique_ptr<Engines> m_engines;
 };
@@ -102,7 +88,7 @@ TEST_F(SyncStatusRoadTest, SyncStatusShowsTheRunsStopEndsOneAndHideClosesTheWind
     ASSERT_NE(status, nullptr);
     ASSERT_TRUE(status->isEnabled());
     status->trigger();
-    TThreadsStatForm *window = statusWindow();
+    TThreadsStatForm *window = ShownSyncStatusForm();
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(window->isVisible());
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));

@@ -5,9 +5,13 @@ and speaks the command protocol from the app's side, keeping its records in a JS
 Usage: fake_android.py STORE.json PORT [PAGE_SIZE]
 
 STORE.json holds {"contacts": [{"contactId": 11, "displayName": ...}], "groups": [{"id": 1,
-"name": ...}]}. It prints one JSON line, then takes commands on standard input, each answered by
-one line:
+"name": ...}], "masterPassword": ...}. It prints one JSON line, then takes commands on standard
+input, each answered by one line:
   connect [SWITCH ...]  connects to 127.0.0.1:PORT and says hello (4/3); answers "connected"
+  find IFADDR [SWITCH ...]
+                        listens for the computer's announcement on 224.15.1.80:10101 (the group
+                        joined on the interface of IFADDR), answers "found ADDRESS:PORT", then
+                        connects there as connect does; "not found" after 15 s
   dump                  writes the store and what the app received ("received": one entry per
                         command: type, id, the opNums of a list, the fields of a server info) to
                         STORE.json; "dumped"
@@ -22,9 +26,18 @@ Switches of a connection:
   no-end             after the hello, a command without "</command>", then the close
   oversize           after the hello, 2 MiB without "</command>"
   silent             no hello and nothing else
+  uuid=ID            the hello's "UUID" (default A-7F3C)
+  leave-on-end       the connection is closed when the sync's end (4/2) or abort (4/6) comes
+  close-on=T         the connection is closed, unanswered, when a command of type T comes
+  bad-count          after the server info, an address-book page announcing 3 contacts with 1
+  check=empty|wrong  the password pages' "checkText" is empty, or masked with another master
+                     password (default: masked with the store's "masterPassword")
+Requests for all attachments (23/2), passwords (12/2) and notes (15/2) are answered with one
+empty page; the passwords page carries the master-password check.
 Address-book pages hold PAGE_SIZE contacts (default 50). Runs until standard input closes.
 """
 import json
+import os
 import socket
 import sys
 import threading
@@ -33,11 +46,22 @@ import xml.etree.ElementTree as ET
 from datetime import datetime, timezone
 from xml.sax.saxutils import escape
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import phone_scramble  # noqa: E402
+
+GROUP, GROUP_PORT = "224.15.1.80", 10101
 END = b"</command>"
 
 
 def element(name, value):
     return "<%s>%s</%s>" % (name, escape(str(value)), name)
+
+
+def switch(opts, name, default=None):
+    for o in opts:
+        if o.startswith(name + "="):
+            return o.split("=", 1)[1]
+    return default
 
 
 def command(type_, id_, body=""):
@@ -75,7 +99,7 @@ class App:
         for o in opts:
             if o.startswith("version="):
                 version = int(o.split("=", 1)[1])
-        body = "".join([element("UUID", "A-7F3C"), element("ClientID", 4711), element("MANUFACTURER", "Zoë Mobile"),
+        body = "".join([element("UUID", switch(opts, "uuid", "A-7F3C")), element("ClientID", 4711), element("MANUFACTURER", "Zoë Mobile"),
                         element("VERSION", 34), element("MODEL", "Pixelé 9"), element("syncVersion", version)])
         if "new-contacts" in opts:
             body += "<newContactsType/>"
@@ -104,6 +128,15 @@ class App:
             for c in pages[index])
         return command(1, more, body)
 
+    def password_page(self, opts):
+        key = self.store.get("masterPassword", "")
+        mode = switch(opts, "check", "right")
+        if mode == "empty":
+            check = ""
+        else:
+            check = phone_scramble.scramble(key if mode == "right" else key + "-not", phone_scramble.CHECK_TEXT)
+        return command(11, 0, element("count", 0) + element("checkText", check) + "<groups/><passwords/>")
+
     def list_reply(self, type_, root, opts):
         ops, text = [], ""
         first = True
@@ -128,6 +161,9 @@ class App:
         entry = {"type": type_, "id": id_}
         reply = None
         with self.lock:
+            if str(type_) == switch(opts, "close-on"):
+                self.received.append(entry)
+                return False
             if type_ == 2:
                 self.next_page = 0 if id_ == 0 else self.next_page + 1
                 reply = self.address_book_page(self.next_page)
@@ -138,9 +174,20 @@ class App:
                 entry["ops"], reply = self.list_reply(type_, root, opts)
             elif type_ == 4 and id_ == 7:
                 entry["info"] = {c.tag: (c.text or "") for c in root if c.tag not in ("type", "id")}
+                if "bad-count" in opts:
+                    reply = command(1, 0, element("count", 3) + "<contacts><contact>%s%s</contact></contacts>" % (
+                        element("contactId", 1), element("displayName", "Ada")))
+            elif type_ == 23 and id_ == 2:
+                reply = command(25, 0, element("count", 0) + "<attachments/>")
+            elif type_ == 12 and id_ == 2:
+                reply = self.password_page(opts)
+            elif type_ == 15 and id_ == 2:
+                reply = command(14, 0, element("count", 0) + "<noteTrees/><notes/>")
             self.received.append(entry)
         if reply is not None:
             self.send(conn, opts, reply)
+        if type_ == 4 and id_ in (2, 6) and "leave-on-end" in opts:
+            return False
         return True
 
     def hostile(self, conn, opts):
@@ -175,8 +222,29 @@ class App:
         finally:
             conn.close()
 
-    def connect(self, opts):
-        conn = socket.create_connection(("127.0.0.1", self.port))
+    def find(self, interface):
+        """The address and port of the first announcement heard; None after 15 s."""
+        sock = socket.socket(socket.AF_INET, socket.SOCK_DGRAM, socket.IPPROTO_UDP)
+        sock.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+        sock.bind((GROUP, GROUP_PORT))
+        sock.setsockopt(socket.IPPROTO_IP, socket.IP_ADD_MEMBERSHIP,
+                        socket.inet_aton(GROUP) + socket.inet_aton(interface))
+        sock.settimeout(15)
+        try:
+            data, _ = sock.recvfrom(2048)
+        except socket.timeout:
+            return None
+        finally:
+            sock.close()
+        # "ADDRESS:PORT NAME", with "$UUID$ID" after the name when the computer is paired
+        text = data.decode("utf-8", "replace")
+        address, port = text.split(" ", 1)[0].rsplit(":", 1)
+        with self.lock:
+            self.received.append({"announcement": text})
+        return address, int(port)
+
+    def connect(self, opts, address=("127.0.0.1", None)):
+        conn = socket.create_connection((address[0], address[1] or self.port))
         conn.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
         threading.Thread(target=self.run, args=(conn, opts), daemon=True).start()
 
@@ -197,6 +265,14 @@ def main():
             continue
         if words[0] == "connect":
             app.connect(set(words[1:]))
+            print("connected", flush=True)
+        elif words[0] == "find" and len(words) > 1:
+            found = app.find(words[1])
+            if found is None:
+                print("not found", flush=True)
+                continue
+            print("found %s:%d" % found, flush=True)
+            app.connect(set(words[2:]), found)
             print("connected", flush=True)
         elif words[0] == "dump":
             app.dump()

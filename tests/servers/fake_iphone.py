@@ -12,9 +12,12 @@ STORE.json holds {"groups": [{"id": 1, "name": ...}], "contacts": [{"recordId": 
 [{"frequency": 1, "interval": 1, "weekdays": ["2"], "endCount": 5, "endDate": [y, m, d]}],
 "organizer": {"name": ..., "url": ...}, "attendees": [{"name": ..., "role": 1, "status": 2, "type":
 1, "url": ...}]}], "taskLists": [{"recordId": "L1", "title": ...}], "tasks": [{"recordId":
-"T1", "subject": ..., "listId": "L1", "parentId": ""}], "passwordGroups": [{"recordId": "G1", "title":
-..., "parentId": ""}], "passwords": [{"recordId": "P1", "title": ..., "groupId": "G1", "password": ...,
-"username": ..., "url": ..., "notes": ...}], "masterPassword": ...}. Password texts are kept clear
+"T1", "subject": ..., "listId": "L1", "parentId": "", "dateFrom": [y, m, d], "dateTo": [y, m, d],
+"alertTime": [y, m, d, h, min, s] (UTC), "notes": ..., "priority": 1, "completion": 50, "expanded": ""}],
+"passwordGroups": [{"recordId": "G1", "title": ..., "parentId": ""}], "passwords": [{"recordId": "P1",
+"title": ..., "groupId": "G1", "password": ..., "username": ..., "url": ..., "notes": ...}],
+"masterPassword": ...}. To-do lists, to-dos, password groups and passwords may carry "updated": [y, m,
+d, h, min, s] (UTC), their change time; what the computer sends keeps its dates as such lists. Password texts are kept clear
 in the store and travel scrambled with the phone's own master password (phone_scramble.py). It prints one JSON line, then takes commands on standard input, each
 answered by one line:
   connect [SWITCH ...]  connects to 127.0.0.1:PORT, says hello (4/3); answers "connected"
@@ -28,6 +31,9 @@ Switches of a connection:
   huge             after the hello, a 20 MiB document
   silent           no hello and nothing else
   close-mid-batch  the connection is closed when the first change batch comes, unanswered
+  hold-batch       change batches are taken but never answered; the connection stays open
+  on-the-second    the hello goes out just after the clock turns a second, so that the computer
+                   reads the phone's clock ("NOW", in whole seconds) to a few milliseconds
   count-each-part  every part of an answer carries "count"
   bad-record       the first contacts answer holds a contact whose "recordId" is no number
   wrong-check      the check text goes out scrambled with another master password
@@ -196,7 +202,36 @@ def scrambled_xml(tag, record, names, key):
     for n in names:
         value = record.get(n, "")
         text += element(n, phone_scramble.scramble(key, value) if n in SCRAMBLED else value)
-    return "<%s>%s</%s>" % (tag, text, tag)
+    return "<%s>%s%s</%s>" % (tag, text, updated_xml(record), tag)
+
+
+STAMP = ("year", "month", "day", "hour", "minute", "second")
+TASK_DATES = {"dateFrom": ("year", "month", "day"), "dateTo": ("year", "month", "day"), "alertTime": STAMP}
+
+
+def updated_xml(record):
+    return date_parts("updated", record["updated"], STAMP) if record.get("updated") else ""
+
+
+def task_xml(t):
+    text = "".join(element(n, t.get(n, "")) for n in ("recordId", "subject", "listId", "parentId"))
+    for name, keys in TASK_DATES.items():
+        if t.get(name):
+            text += date_parts(name, t[name], keys)
+    for name in ("notes", "priority", "completion"):
+        if name in t:
+            text += element(name, t[name])
+    if "expanded" in t:
+        text += "<expanded/>"
+    return "<task>%s%s</task>" % (text, updated_xml(t))
+
+
+def field_value(child):
+    """An element's text, or the numbers of a date's parts (other nested elements keep no text)."""
+    if len(child):
+        parts = [(part.text or "").strip() for part in child]
+        return [int(p) for p in parts] if all(p.lstrip("-").isdigit() for p in parts) else ""
+    return child.text or ""
 
 
 def text_of(node, name):
@@ -257,9 +292,9 @@ class Phone:
         if kind == 8:
             if index == 0:
                 body += "<taskLists>%s</taskLists>" % "".join(
-                    texts_xml("taskList", t, ("recordId", "title")) for t in self.store["taskLists"])
-            body += "<tasks>%s</tasks>" % "".join(
-                texts_xml("task", t, ("recordId", "subject", "listId", "parentId")) for t in chunks[index])
+                    texts_xml("taskList", t, ("recordId", "title")).replace("</taskList>", updated_xml(t) + "</taskList>")
+                    for t in self.store["taskLists"])
+            body += "<tasks>%s</tasks>" % "".join(task_xml(t) for t in chunks[index])
         elif kind == 11:
             key = self.store.get("masterPassword", "")
             if index == 0:
@@ -310,7 +345,7 @@ class Phone:
         elif key == "calendars":
             fields = parse_calendar(op)
         else:
-            fields = {child.tag: (child.text or "") for child in op if child.tag not in ("operation", "opNum")}
+            fields = {child.tag: field_value(child) for child in op if child.tag not in ("operation", "opNum")}
         if key in ("passwordGroups", "passwords"):
             for n in SCRAMBLED:
                 if n in fields:
@@ -381,6 +416,9 @@ class Phone:
                 if "close-mid-batch" in opts:
                     self.received.append(entry)
                     return False
+                if "hold-batch" in opts:
+                    self.received.append(entry)
+                    return True
                 entry["ops"], reply = self.statuses(type_, root, opts)
             self.received.append(entry)
         if reply is not None:
@@ -400,6 +438,8 @@ class Phone:
 
     def run(self, conn, opts):
         try:
+            if "on-the-second" in opts:
+                time.sleep(1 - time.time() % 1)
             if "silent" not in opts:
                 self.send(conn, opts, self.hello())
                 self.hostile(conn, opts)

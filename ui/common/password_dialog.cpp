@@ -2,6 +2,7 @@
 
 #include "app/core/language.h"
 #include "app/widgets/language_form.h"
+#include "app/widgets/utf8_length_validator.h"
 #include "app/widgets/window_utils.h"
 #include "ui/common/dialog_buttons.h"
 
@@ -154,7 +155,7 @@ void ClearRememberedPasswords()
 }
 
 bool AskPassword(QWidget *Anchor, const QString &Prompt, QString &Password, const QString &Caption,
-                 const QString &Key, bool AllowEmpty, const QString &Note)
+                 const QString &Key, bool AllowEmpty, const QString &Note, int MaxBytes)
 {
     const int found = FindRememberedPassword(Key);
     if (found >= 0 && PasswordClock() <= (*RememberedPasswords)[size_t(found)].FExpires) {
@@ -168,6 +169,12 @@ bool AskPassword(QWidget *Anchor, const QString &Prompt, QString &Password, cons
         dialog.setWindowTitle(Caption);
     dialog.Label2->setText(Prompt);
     dialog.Label3->setText(Note);
+    if (MaxBytes > 0) {
+        dialog.PasswordEd->setValidator(new TUtf8LengthValidator(MaxBytes, &dialog));
+        // A longer first value would not be taken back by the box.
+        if (Password.toUtf8().size() > MaxBytes)
+            Password.clear();
+    }
     dialog.PasswordEd->setText(Password);
     if (!Key.isEmpty()) {
         dialog.RemembCB->setText(LangText(txtRememberFor));
@@ -217,9 +224,9 @@ bool AskPassword(QWidget *Anchor, const QString &Prompt, QString &Password, cons
 }
 
 bool AskPasswordFor(const QString &Prompt, QString &Password, const QString &Caption, const QString &Key,
-                    bool AllowEmpty, const QString &Note)
+                    bool AllowEmpty, const QString &Note, int MaxBytes)
 {
-    return AskPassword(nullptr, Prompt, Password, Caption, Key, AllowEmpty, Note);
+    return AskPassword(nullptr, Prompt, Password, Caption, Key, AllowEmpty, Note, MaxBytes);
 }
 
 bool AskPasswordSimple(QString &Password, const QString &Caption)

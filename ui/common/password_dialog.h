@@ -68,11 +68,12 @@ protected:
 
 // Asks for a password over Anchor (a window or control; null: the application). With a Key whose
 // remembered password has not expired, returns it without a dialog. Password comes in as the
-// box's first value and goes out as typed. True when a password was returned.
+// box's first value and goes out as typed. True when a password was returned. MaxBytes above 0:
+// the box takes no more UTF-8 bytes than that (a key a peer counts in bytes).
 bool AskPassword(QWidget *Anchor, const QString &Prompt, QString &Password, const QString &Caption,
-                 const QString &Key, bool AllowEmpty, const QString &Note);
+                 const QString &Key, bool AllowEmpty, const QString &Note, int MaxBytes = 0);
 bool AskPasswordFor(const QString &Prompt, QString &Password, const QString &Caption, const QString &Key,
-                    bool AllowEmpty, const QString &Note);
+                    bool AllowEmpty, const QString &Note, int MaxBytes = 0);
 bool AskPasswordSimple(QString &Password, const QString &Caption);
 
 // Index of the key's entry (searched from the last), -1 for an empty key, no store or no entry.

@@ -7,12 +7,20 @@
 
 #include "platform/local_addresses.h"
 #include "tests/common/multicast_listener.h"
+#include "tests/common/peer_process.h"
+#include "tests/common/test_support.h"
 #include "tests/common/veth_namespaces.h"
 
 #include <gtest/gtest.h>
 
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSet>
 #include <QSysInfo>
+#include <QTemporaryDir>
 
 #include <chrono>
 #include <map>
@@ -292,6 +300,71 @@ TEST_F(AnnounceNetworkTest, AServerBoundToOneAddressAnnouncesThatOne)
     }
     ASSERT_TRUE(waitForRounds({SecondAddress}, 3, 20000)) << m_listener->Output().toStdString();
     expectAnnouncements({SecondAddress}, QString());
+    server.Stop();
+}
+
+// The app on the other side of the network knows nothing but the group: it takes the server's
+// address and port from the announcement it hears, connects there, and its hello is answered.
+TEST_F(AnnounceNetworkTest, TheAppFindsTheServerByItsAnnouncementAndConnects)
+{
+    QTemporaryDir dir;
+    const QString store = dir.filePath(QStringLiteral("app.json"));
+    {
+        QFile file(store);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("{}");
+    }
+    TAndroidServer server;
+    server.Port = 0;
+    server.AnnouncePeriod = 300ms;
+    server.VersionText = QStringLiteral("7.1.0");
+    int hellos = 0;
+    server.OnInfoReceived = [&](TAndroidServer *) { ++hellos; };
+    {
+        TEnteredNamespace entered(s_network->Here());
+        ASSERT_TRUE(entered.Error().isEmpty()) << entered.Error().toStdString();
+        server.Start(QStringLiteral("A-7F3C"));
+    }
+    const QStringList command = s_network->ThereCommand(
+        {SystemPython(), qrvltest::sourceDir() + QStringLiteral("/tests/servers/fake_android.py"), store,
+         "0"});
+    TPeerProcess app(command.first(), command.mid(1));
+    ASSERT_TRUE(app.Started()) << app.Errors().toStdString();
+    ASSERT_TRUE(app.Command("find " + ListenerAddress.toUtf8(), "connected", 20000))
+        << app.Errors().toStdString();
+
+    const QDeadlineTimer deadline(20000);
+    while (hellos == 0 && !deadline.hasExpired())
+        server.Poll(20);
+    ASSERT_EQ(hellos, 1);
+    EXPECT_EQ(server.UUID, "A-7F3C");
+    // The app came over the private network to the address it was told, not over loopback.
+    EXPECT_TRUE(server.ClientAddress().startsWith(QStringLiteral("169.254.88.2")))
+        << server.ClientAddress().toStdString();
+
+    QJsonArray received;
+    const QDeadlineTimer answered(20000);
+    const auto infoArrived = [&] {
+        if (!app.Command("dump", "dumped", 10000))
+            return false;
+        QFile file(store);
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        received = QJsonDocument::fromJson(file.readAll()).object().value("received").toArray();
+        for (const QJsonValue &entry : received)
+            if (entry.toObject().value("type").toInt() == 4 && entry.toObject().value("id").toInt() == 7)
+                return true;
+        return false;
+    };
+    bool info = false;
+    while (!(info = infoArrived()) && !answered.hasExpired())
+        server.Poll(20);
+    ASSERT_TRUE(info) << QJsonDocument(received).toJson().toStdString();
+    const QString announcement = received.first().toObject().value("announcement").toString();
+    EXPECT_TRUE(announcement.startsWith(QStringLiteral("169.254.8"))) << announcement.toStdString();
+    EXPECT_TRUE(announcement.contains(u':' + QString::number(server.ListeningPort()) + u' '))
+        << announcement.toStdString();
+    EXPECT_TRUE(announcement.endsWith(QStringLiteral("$UUID$A-7F3C"))) << announcement.toStdString();
     server.Stop();
 }
 

@@ -27,7 +27,7 @@
 
 namespace {
 
-using namespace iphonesynctest;
+using namespace iphonetest;
 
 constexpr double Second = 1.0 / 86400.0;
 
@@ -217,7 +217,7 @@ TEST_F(iPhoneSyncEventsTest, CalendarsAndEventsComeInAndGoOutToAnEmptyPhoneField
         db = openAsSysdba(freshSchemaFile());
         const bool calendarMode = QString::fromLatin1(c.Setting).startsWith("SyncCalendars");
         const qint32 profile =
-            addProfile({itTask}, PhoneUUID, sd2Way, false, {QString::fromLatin1(c.Setting)});
+            addProfile({itTask}, PhoneUUID, sd2Way, false, QString(), {QString::fromLatin1(c.Setting)});
         ASSERT_TRUE(startRun(profile));
         ASSERT_TRUE(startPhone({{"calendars", QJsonArray{workCalendar(), holidays}},
                                 {"events", QJsonArray{review, standup, holiday}}}));
@@ -494,7 +494,7 @@ TEST_F(iPhoneSyncEventsTest, AnEventPastTheRangeOnOneSideIsNeitherDeletedNorMade
         const QJsonObject records{{"calendars", QJsonArray{workCalendar()}}, {"events", QJsonArray{edge}}};
         // Mapped while the range was wider.
         const qint32 profile =
-            addProfile({itTask}, PhoneUUID, sd2Way, true, {"DateRangeFrom=30", "DateRangeTo=30"});
+            addProfile({itTask}, PhoneUUID, sd2Way, true, QString(), {"DateRangeFrom=30", "DateRangeTo=30"});
         ASSERT_TRUE(startRun(profile));
         ASSERT_TRUE(startPhone(records));
         ASSERT_TRUE(syncOnce(1));
@@ -536,7 +536,7 @@ TEST_F(iPhoneSyncEventsTest, AnEventThePhoneRefusedIsNotDeletedLater)
 
 TEST_F(iPhoneSyncEventsTest, APhoneGoneInTheMiddleOfTheSendLeavesNoMappingAndTheNextRunPairs)
 {
-    ASSERT_TRUE(startRun(addProfile({itTask}, PhoneUUID, sd2Way, false, {"CreateCal=1"})));
+    ASSERT_TRUE(startRun(addProfile({itTask}, PhoneUUID, sd2Way, false, QString(), {"CreateCal=1"})));
     addDentist();
     ASSERT_TRUE(startPhone({{"calendars", QJsonArray{workCalendar()}}, {"events", QJsonArray{meeting()}}}));
     ASSERT_TRUE(phone->Command("connect close-mid-batch", "connected", 10000));

@@ -1,7 +1,7 @@
 #pragma once
 
-// The rig of the phone run tests: a real database, a phone profile run on its own sync thread
-// and the test phone (tests/servers/fake_iphone.py) over 127.0.0.1.
+// The rig of the phone run tests: a real database, a phone profile on a free port, its sync thread
+// and the test phone (tests/servers/fake_iphone.py) driven over 127.0.0.1.
 
 #include "sync/iphone/iphone_sync.h"
 
@@ -10,6 +10,7 @@
 #include "items/core/item_types.h"
 #include "items/core/sync_info.h"
 #include "items/core/sync_profiles.h"
+#include "items/modules/contacts.h"
 #include "sync/framework/sync_hooks.h"
 #include "sync/framework/sync_thread.h"
 #include "tests/common/peer_process.h"
@@ -27,7 +28,7 @@
 
 #include <memory>
 
-namespace iphonesynctest {
+namespace iphonetest {
 
 // The test phone's device id.
 inline const QString PhoneUUID = QStringLiteral("0F3C-PHONE-7");
@@ -60,9 +61,10 @@ protected:
         SchemaDatabaseTest::TearDown();
     }
 
-    // Extra: more "Name=Value" lines of the profile.
+    // MasterPass is stored enciphered as the options write it; Extra: more "Name=Value" lines.
     qint32 addProfile(TItemTypes Kinds, const QString &DeviceID, TSyncDirection Direction = sd2Way,
-                      bool DeleteItems = false, const QStringList &Extra = {})
+                      bool DeleteItems = false, const QString &MasterPass = QString(),
+                      const QStringList &Extra = {})
     {
         TThreadParamList list(db.get());
         TThreadParam *p = list.AddNew();
@@ -73,6 +75,7 @@ protected:
         p->SetDeleteItems(DeleteItems);
         p->Params().SetValue(QStringLiteral("DeviceID"), DeviceID);
         p->Params().SetValue(QStringLiteral("Port"), QString::number(port));
+        SetSecretSyncParam(p->Params(), QStringLiteral("MasterPass"), MasterPass);
         for (const QString &line : Extra)
             p->Params().SetValue(line.section(u'=', 0, 0), line.section(u'=', 1));
         p->Store(false);
@@ -128,6 +131,21 @@ protected:
             return got.count("4/2") + got.count("4/6") >= Ends;
         });
     }
+    std::unique_ptr<TContactList> storedContacts()
+    {
+        auto list = std::make_unique<TContactList>(db.get(), false, false, false);
+        list->LoadAccount(1);
+        return list;
+    }
+    QStringList storedNames()
+    {
+        QStringList names;
+        auto list = storedContacts();
+        for (int i = 0; i < list->Count(); ++i)
+            names << list->Get(i)->GetFieldByID(1) + u' ' + list->Get(i)->GetFieldByID(2);
+        names.sort();
+        return names;
+    }
     int mappings(qint32 Database)
     {
         TSyncInfoList map(db.get(), stiPhone);
@@ -142,4 +160,4 @@ protected:
     std::unique_ptr<TSynchrThread> thread;
 };
 
-} // namespace iphonesynctest
+} // namespace iphonetest

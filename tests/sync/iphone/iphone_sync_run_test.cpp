@@ -4,8 +4,6 @@
 
 #include "sync/iphone/iphone_sync.h"
 
-#include "tests/sync/iphone/iphone_sync_rig.h"
-
 #include "app/core/language.h"
 #include "app/start/settings.h"
 #include "db/database.h"
@@ -16,10 +14,9 @@
 #include "sync/framework/sync_hooks.h"
 #include "sync/framework/sync_thread.h"
 #include "sync/iphone/iphone_contacts.h"
-#include "tests/common/peer_process.h"
 #include "tests/common/test_support.h"
 #include "tests/common/wait_until.h"
-#include "tests/items/schema_database.h"
+#include "tests/sync/iphone/iphone_sync_rig.h"
 
 #include <gtest/gtest.h>
 
@@ -39,26 +36,11 @@
 
 namespace {
 
-using namespace iphonesynctest;
+using iphonetest::freePort;
+using iphonetest::PhoneUUID;
 
-class iPhoneSyncRunTest : public iPhoneSyncRig
+class iPhoneSyncRunTest : public iphonetest::iPhoneSyncRig
 {
-protected:
-    std::unique_ptr<TContactList> storedContacts()
-    {
-        auto list = std::make_unique<TContactList>(db.get(), false, false, false);
-        list->LoadAccount(1);
-        return list;
-    }
-    QStringList storedNames()
-    {
-        QStringList names;
-        auto list = storedContacts();
-        for (int i = 0; i < list->Count(); ++i)
-            names << list->Get(i)->GetFieldByID(1) + u' ' + list->Get(i)->GetFieldByID(2);
-        names.sort();
-        return names;
-    }
 };
 
 QJsonObject twoContactsInAGroup()

@@ -100,6 +100,49 @@ TEST_F(PasswordDialogTest, RememberedPasswordLastsItsPeriod)
     }
 }
 
+TEST_F(PasswordDialogTest, ABoundedPromptTakesNoMoreBytesThanItsLimit)
+{
+    struct Case
+    {
+        const char *Name;
+        QString Typed;
+        int MaxBytes;
+        QString Returned;
+    };
+    // "é" is two bytes: a limit of five takes "ab" and one "é" more, whatever is typed after.
+    const Case cases[] = {
+        {"under the limit", "abc", 5, "abc"},
+        {"ASCII cut at the limit", "abcdefg", 5, "abcde"},
+        {"a two-byte character that would pass the limit is refused", QString::fromUtf8("abéé"), 5,
+         QString::fromUtf8("abé")},
+        {"no byte limit", QString(10, QChar(0xE9)), 0, QString(10, QChar(0xE9))},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        QString password;
+        // Typed one character after the other (key clicks know no "é").
+        onNextModal<TPasswordDialog>([&](TPasswordDialog *d) {
+            for (const QChar ch : c.Typed)
+                d->PasswordEd->insert(QString(ch));
+            d->OKBtn->click();
+        });
+        ASSERT_TRUE(
+            AskPasswordFor("Master password", password, QString(), QString(), false, QString(), c.MaxBytes));
+        EXPECT_EQ(password, c.Returned);
+    }
+    // A first value over the limit is not offered for editing.
+    QString password = QString(6, QLatin1Char('z'));
+    QString shownFirst;
+    onNextModal<TPasswordDialog>([&](TPasswordDialog *d) {
+        shownFirst = d->PasswordEd->text();
+        qrvltest::saveScreenshot(d, "password_dialog_bounded");
+        d->CancelBtn->click();
+    });
+    EXPECT_FALSE(AskPasswordFor("Master password for the passwords on the phone:", password, "My phone",
+                                QString(), false, QString(), 5));
+    EXPECT_EQ(shownFirst, QString());
+}
+
 TEST_F(PasswordDialogTest, KeysAreTextsNotObjects)
 {
     QString password;

@@ -1,0 +1,357 @@
+#include "sync/android/android_sync.h"
+
+#include "app/core/exception.h"
+#include "app/core/language.h"
+#include "app/core/program_folders.h"
+#include "app/core/progress_status.h"
+#include "app/start/settings.h"
+#include "app/utils/log_files.h"
+#include "db/db_connection.h"
+#include "sync/android/android_server_ext.h"
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+enum : int {
+    txtErrorCaption = 80,
+    txtWrongPassword = 93,
+    txtMasterPassPrompt = 4247,
+    txtOldApp = 4250,
+    txtPortInUse = 4254,
+    txtDisconnected = 4292,
+};
+// The message box's flags: one OK button and the error icon.
+constexpr unsigned ErrorBoxFlags = 0x10;
+// The oldest app that syncs with this program.
+constexpr qint32 OldestSyncVersion = 9;
+
+// The kinds in the order a run syncs them: the bit, its status text and its step count.
+struct TKindStep
+{
+    TItemType Kind;
+    int Text;
+    int Steps;
+};
+const TKindStep KindSteps[] = {
+    {itContact, 1030, 4}, {itTask, 1032, 4}, {itToDo, 1033, 4}, {itNote, 1031, 5}, {itPassEntry, 1036, 3}};
+
+} // namespace
+
+quint16 AndroidSyncPort(const TStringList_ &Params)
+{
+    bool ok = false;
+    const uint port = Params.Value(QStringLiteral("Port")).trimmed().toUInt(&ok);
+    return ok && port > 0 && port <= 65535 ? quint16(port) : AnSDefaultPort;
+}
+
+std::map<TItemType, TAndroidKindPass> &AndroidKindPasses()
+{
+    static std::map<TItemType, TAndroidKindPass> passes;
+    return passes;
+}
+
+TAndroidSyncThread::TAndroidSyncThread(qint32 ProfileID, const TDB &Connection, bool Background)
+    : TSynchrThread(ProfileID, Connection, Background)
+{
+}
+
+TAndroidSyncThread::~TAndroidSyncThread()
+{
+    StopAndWait();
+}
+
+std::unique_ptr<TSynchrThread> NewAndroidSyncThread(qint32 ProfileID, const TDB &Connection, bool Background)
+{
+    return std::make_unique<TAndroidSyncThread>(ProfileID, Connection, Background);
+}
+
+TAndroidSync::TAndroidSync(TDB &DB, TThreadParam &Param, TSynchrThread &Thread)
+    : FDB(&DB), FParam(&Param), FThread(&Thread), FServer(std::make_unique<TAndroidServerExt>())
+{
+    TAndroidServerExt &server = *FServer;
+    server.OnClientConnect = [this](TAndroidServer *) { ClientConnected(); };
+    server.OnClientDisconnect = [this](TAndroidServer *) { ClientDisconnected(); };
+    server.OnInfoReceived = [this](TAndroidServer *) { InfoReceived(); };
+    server.OnAskPassword = [this](TAndroidServer *) { AskPassword(); };
+    server.OnPasswordCheckEmpty = [this](TAndroidServer *) {
+        // The app's list cannot be checked, so nothing of it can be merged: the run goes on without it.
+        log(QStringLiteral("The app sent no password check: the passwords are skipped"));
+        KindDone(itPassEntry);
+    };
+    server.OnProcessMessages = [this] { ProcessMessages(); };
+    server.OnDescriptorsChanged = [this] { watchDescriptors(); };
+    const auto progress = [this](int Done, int Total, bool &Stop) { Progress(Done, Total, Stop); };
+    server.OnContactsProgress = progress;
+    server.OnContactsSendProgress = progress;
+    server.OnEventsProgress = progress;
+    server.OnEventsSendProgress = progress;
+    for (TAnSFullKind &kind : server.Kinds) {
+        kind.OnProgress = progress;
+        kind.OnSendProgress = progress;
+    }
+    server.OnContactsReceived = [this](TAndroidServer *) { kindReceived(itContact); };
+    server.Kind(TAndroidServerExt::kiQRVLContacts).OnReceived = [this](TAndroidServer *) {
+        kindReceived(itContact);
+    };
+    server.Kind(TAndroidServerExt::kiQRVLEvents).OnReceived = [this](TAndroidServer *) {
+        kindReceived(itTask);
+    };
+    server.Kind(TAndroidServerExt::kiTasks).OnReceived = [this](TAndroidServer *) { kindReceived(itToDo); };
+    server.Kind(TAndroidServerExt::kiNotes).OnReceived = [this](TAndroidServer *) { kindReceived(itNote); };
+    server.Kind(TAndroidServerExt::kiPasswords).OnReceived = [this](TAndroidServer *) {
+        kindReceived(itPassEntry);
+    };
+    server.Kind(TAndroidServerExt::kiAttachments).OnReceived = [this](TAndroidServer *) {
+        AttachmentsReceived();
+    };
+    Thread.OnMessageException = [this](TSynchrThread *) { MessageError(std::current_exception()); };
+    if (auto *android = dynamic_cast<TAndroidSyncThread *>(&Thread))
+        android->Server = FServer.get();
+
+    if (Settings::Sync.FullLogs) {
+        FLog = std::make_unique<TLog>(QStringLiteral("AndroidSync"));
+        server.OnLog = [log = FLog.get()](TAndroidServer *, const QString &Text) { log->Add(Text); };
+    }
+    server.LogAllText = Settings::Sync.FullLogs;
+    server.WinVersion = ProgramVersionText;
+    // An app told not to send attachments is not asked for them either.
+    server.NoAttachments =
+        Param.Params().Value(QStringLiteral("SyncAttachm")).trimmed() == QLatin1String("0");
+
+    ItemTypes = Param.ItemTypes();
+    Direction = Param.Direction();
+    DeleteItems = Param.DeleteItems();
+    server.Port = AndroidSyncPort(Param.Params());
+
+    try {
+        server.Start(Param.Params().Value(QStringLiteral("DeviceID")));
+    } catch (const Exception &e) {
+        if (!e.message().contains(QLatin1String("in use")))
+            throw;
+        FThread->SetStatusText(LangText(txtPortInUse));
+        log(QStringLiteral("Error: ") + LangText(txtPortInUse));
+        return;
+    }
+    watchDescriptors();
+    FThread->SetHintText(QStringLiteral("IP: ") + server.LocalIPs().join(QStringLiteral(", ")) +
+                         QStringLiteral("\r\nPort: ") + QString::number(server.ListeningPort()));
+    SetStatusText(QStringLiteral("Waiting for connection..."));
+}
+
+TAndroidSync::~TAndroidSync()
+{
+    for (int fd : FWatched)
+        FThread->UnwatchDescriptor(fd);
+    FThread->OnMessageException = nullptr;
+    if (auto *android = dynamic_cast<TAndroidSyncThread *>(FThread))
+        android->Server = nullptr;
+    FServer.reset();
+}
+
+void TAndroidSync::log(const QString &Text)
+{
+    FServer->Log(Text);
+}
+
+void TAndroidSync::watchDescriptors()
+{
+    for (int fd : FWatched)
+        FThread->UnwatchDescriptor(fd);
+    FWatched.clear();
+    for (const TAndroidServer::TWatch &w : FServer->Descriptors()) {
+        const int fd = w.Fd;
+        FThread->WatchDescriptor(fd, w.Events,
+                                 [this, fd](short Revents) { FServer->HandleReady(fd, Revents); });
+        FWatched.push_back(fd);
+    }
+}
+
+bool TAndroidSync::Stopped() const
+{
+    return !FThread->StatusText().isEmpty() || StatusCancelled() || FThread->Terminated();
+}
+
+void TAndroidSync::ClientConnected()
+{
+    SetStatusText(QStringLiteral("Client connected"));
+    FThread->SetStatusText(QString());
+    if (TStatus *status = FThread->GetStatusInfo()) {
+        status->Finished = false;
+        status->Cancel = false;
+    }
+    ListStage = true;
+    Finished = false;
+}
+
+void TAndroidSync::ClientDisconnected()
+{
+    TStatus *status = FThread->GetStatusInfo();
+    if (status)
+        status->Cancel = true;
+    if (FDB->Connected())
+        FDB->CloseDataBase();
+    if (Finished) {
+        if (status)
+            status->Finished = true;
+    } else if (FThread->StatusText().isEmpty()) {
+        // Shown as the thread's failure; the server goes on listening for the next connection.
+        FThread->SetStatusText(LangText(txtDisconnected));
+        log(QStringLiteral("Error: ") + LangText(txtDisconnected));
+    }
+    SetStatusText(QStringLiteral("Waiting for connection..."));
+}
+
+void TAndroidSync::InfoReceived()
+{
+    log(QStringLiteral("InfoReceived"));
+    TAndroidServerExt &server = *FServer;
+    // An empty pairing matches no app, also one that sends no id.
+    const QString paired = FParam->Params().Value(QStringLiteral("DeviceID"));
+    if (paired.isEmpty() || paired != server.UUID) {
+        log(QStringLiteral("The app is not the paired device"));
+        server.SendSyncAbort();
+        return;
+    }
+    if (server.SyncVersion < OldestSyncVersion) {
+        server.SendSyncAbort();
+        FThread->MessageBox(LangText(txtOldApp), LangText(txtErrorCaption), ErrorBoxFlags);
+        return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    MasterPass = SecretSyncParam(FParam->Params(), QStringLiteral("MasterPass"));
+    server.SetMasterPassword(MasterPass);
+    PassFromProfile = true;
+    KindsDone = TItemTypes();
+    if (!FDB->Connected())
+        FDB->OpenDataBase();
+    if (server.NoAttachments)
+        AttachmentsReceived();
+    else
+        server.RequestAllAttachments();
+}
+
+void TAndroidSync::AttachmentsReceived()
+{
+    log(QStringLiteral("AttachmentsReceived"));
+    // A run aborted meanwhile (an error was shown, the user stopped it) goes no further.
+    if (Stopped())
+        return;
+    // The attachments of a kind come with that kind's pass; no work of theirs is under way here.
+    log(QStringLiteral("AttachmentsReceived1"));
+    ListStage = true;
+    startNextKind();
+}
+
+void TAndroidSync::startNextKind()
+{
+    for (const TKindStep &step : KindSteps) {
+        if (!ItemTypes.contains(step.Kind) || KindsDone.contains(step.Kind))
+            continue;
+        const auto pass = AndroidKindPasses().find(step.Kind);
+        if (pass == AndroidKindPasses().end() || !pass->second.Start) {
+            // This program does not carry the kind yet.
+            KindsDone.insert(step.Kind);
+            continue;
+        }
+        SetStatusText(LangText(step.Text));
+        const bool newContacts = step.Kind == itContact && FServer->NewContactsType;
+        SetStatusStepCount(newContacts ? 8 : step.Steps);
+        StatusStep();
+        pass->second.Start(*this);
+        return;
+    }
+    FinishSync();
+}
+
+void TAndroidSync::kindReceived(TItemType Kind)
+{
+    const auto pass = AndroidKindPasses().find(Kind);
+    if (pass != AndroidKindPasses().end() && pass->second.Received) {
+        pass->second.Received(*this);
+        return;
+    }
+    KindDone(Kind);
+}
+
+void TAndroidSync::KindDone(TItemType Kind)
+{
+    KindsDone.insert(Kind);
+    if (Stopped())
+        return;
+    ListStage = true;
+    startNextKind();
+}
+
+void TAndroidSync::FinishSync()
+{
+    Finished = true;
+    FServer->SendSyncDone();
+}
+
+void TAndroidSync::AskPassword()
+{
+    if (!PassFromProfile)
+        FThread->MessageBox(LangText(txtWrongPassword), LangText(txtErrorCaption), ErrorBoxFlags);
+    PassFromProfile = false;
+    MasterPass.clear();
+    QString answer;
+    if (!FThread->AskPassword(LangText(txtMasterPassPrompt), answer, FParam->Name()))
+        answer.clear();
+    MasterPass = answer;
+    FServer->SetMasterPassword(answer);
+    if (answer.isEmpty()) {
+        FinishSync();
+        return;
+    }
+    SetSecretSyncParam(FParam->Params(), QStringLiteral("MasterPass"), answer);
+    FParam->Store(false);
+}
+
+void TAndroidSync::Progress(int Done, int Total, bool &Stop)
+{
+    if (Total > 0)
+        SetStatusProgress(Done, Total);
+    TStatus *status = FThread->GetStatusInfo();
+    Stop = (status && status->Cancel) || FThread->Terminated();
+}
+
+void TAndroidSync::ProcessMessages()
+{
+    FThread->ProcessMessages();
+    TStatus *status = FThread->GetStatusInfo();
+    if ((status && status->Cancel) || FThread->Terminated()) {
+        FServer->Waiting = false;
+        return;
+    }
+    // The replies arrive on the server's own descriptors: waiting on them stands for the pause.
+    FServer->Poll(50);
+}
+
+void TAndroidSync::MessageError(const std::exception_ptr &Failure)
+{
+    if (!Stopped()) {
+        const QString text = SyncFailureText(Failure);
+        FThread->SetStatusText(text);
+        log(QStringLiteral("Error: ") + text);
+    }
+    FServer->SendSyncAbort();
+    // What a failed kind left uncommitted goes now, not with the next run's first write.
+    for (int tr = 1; tr <= MaxWriteTransaction; ++tr)
+        if (FDB->Connected() && FDB->InTransaction(tr))
+            FDB->RollbackTransaction(tr);
+}
+
+void AndroidSyncRun(TDB &DB, TThreadParam &Param, TSynchrThread &Thread)
+{
+    OpenStatus(Param.Name(), 0, true);
+    struct TClosing
+    {
+        ~TClosing() { CloseStatus(); }
+    } closing;
+    if (DB.Connected())
+        DB.CloseDataBase();
+    TAndroidSync sync(DB, Param, Thread);
+    Thread.RunMessageLoop();
+}

@@ -1,0 +1,123 @@
+#pragma once
+
+// The run of an Android profile (sync kind 21) on its sync thread. TAndroidSync owns the server
+// the app connects to and serves one app at a time but any number of runs: each connection is a
+// run, from the app's hello to its disconnect. A run checks that the app is the paired device and
+// recent enough, opens the database, syncs the attachments and then the selected kinds in a fixed
+// order (contacts, events, to-dos, notes, passwords), and ends with 4/2. Everything here runs on
+// the sync thread: the server's sockets are polled by the thread's message loop.
+//
+// The kinds' own work (what is compared, copied and sent) is each kind's pass in
+// AndroidKindPasses(); a selected kind without a pass is skipped.
+
+#include "items/core/item_types.h"
+#include "items/core/sync_profiles.h"
+#include "sync/framework/sync_thread.h"
+
+#include <QString>
+
+#include <exception>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+class TAndroidServerExt;
+class TAndroidSync;
+class TDB;
+class TLog;
+
+inline constexpr quint16 AnSDefaultPort = 21114;
+
+// "Port" of the profile; missing or no port number: 21114.
+quint16 AndroidSyncPort(const TStringList_ &Params);
+
+// What a kind's pass gives the run.
+struct TAndroidKindPass
+{
+    // Sends the kind's first request; the run has set its status text and steps.
+    std::function<void(TAndroidSync &Sync)> Start;
+    // The kind's whole answer arrived: merges it, sends the desktop's changes and then calls
+    // Sync.KindDone. Without it the answer is dropped and the kind counts as done.
+    std::function<void(TAndroidSync &Sync)> Received;
+};
+// By kind bit (itContact, itTask, itToDo, itNote, itPassEntry). Filled at start-up, before any
+// run.
+std::map<TItemType, TAndroidKindPass> &AndroidKindPasses();
+
+class TAndroidSyncThread : public TSynchrThread
+{
+public:
+    TAndroidSyncThread(qint32 ProfileID, const TDB &Connection, bool Background);
+    ~TAndroidSyncThread() override;
+
+    // The server of the running driver, whose sockets the message loop polls and whose commands
+    // it handles as they come; null outside a run. The thread's own.
+    TAndroidServerExt *Server = nullptr;
+};
+
+std::unique_ptr<TSynchrThread> NewAndroidSyncThread(qint32 ProfileID, const TDB &Connection, bool Background);
+
+class TAndroidSync
+{
+public:
+    // Starts the server on the profile's port. A taken port leaves the status text 4254 and a
+    // server that does not listen: the thread then idles until it is stopped.
+    TAndroidSync(TDB &DB, TThreadParam &Param, TSynchrThread &Thread);
+    ~TAndroidSync();
+    TAndroidSync(const TAndroidSync &) = delete;
+    TAndroidSync &operator=(const TAndroidSync &) = delete;
+
+    TAndroidServerExt &Server() { return *FServer; }
+    TDB &DB() { return *FDB; }
+    TThreadParam &Param() { return *FParam; }
+    TSynchrThread &Thread() { return *FThread; }
+
+    TItemTypes ItemTypes;
+    TSyncDirection Direction = sd2Way;
+    bool DeleteItems = false;
+    // The master password of the app's password store for this run.
+    QString MasterPass;
+    // The master password in use came from the profile (no box before the first prompt).
+    bool PassFromProfile = false;
+    // The next answer of the current kind is its whole-list answer.
+    bool ListStage = false;
+    // Kinds finished in this run.
+    TItemTypes KindsDone;
+    // The run ended with 4/2.
+    bool Finished = false;
+
+    // The thread shows an error already, or the user stopped the run.
+    bool Stopped() const;
+    // The kind's pass is through: the next selected kind starts, or the run ends.
+    void KindDone(TItemType Kind);
+    void FinishSync();
+
+    void ClientConnected();
+    void ClientDisconnected();
+    void InfoReceived();
+    // The attachment step, and the router to the next kind.
+    void AttachmentsReceived();
+    void AskPassword();
+    void Progress(int Done, int Total, bool &Stop);
+    void ProcessMessages();
+    // A failure while a command or the socket was handled: shown as the status text, logged, and
+    // the app is told to abort. The thread goes on waiting.
+    void MessageError(const std::exception_ptr &Failure);
+
+private:
+    void startNextKind();
+    void kindReceived(TItemType Kind);
+    void log(const QString &Text);
+    void watchDescriptors();
+
+    TDB *FDB;
+    TThreadParam *FParam;
+    TSynchrThread *FThread;
+    std::unique_ptr<TAndroidServerExt> FServer;
+    std::unique_ptr<TLog> FLog;
+    std::vector<int> FWatched;
+};
+
+// The profile's run on its thread; returns when the thread is stopped.
+void AndroidSyncRun(TDB &DB, TThreadParam &Param, TSynchrThread &Thread);

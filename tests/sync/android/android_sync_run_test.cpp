@@ -1,0 +1,432 @@
+// An Android profile's run on its own sync thread against the test app
+// (tests/servers/fake_android.py) over 127.0.0.1, on a real database: the port, the checks of the
+// hello, the steps of a run and their order, runs that break off, and the master password.
+
+#include "sync/android/android_sync.h"
+
+#include "app/core/language.h"
+#include "app/core/progress_status.h"
+#include "app/start/settings.h"
+#include "items/core/sync_profiles.h"
+#include "sync/android/android_server_ext.h"
+#include "sync/framework/sync_hooks.h"
+#include "tests/common/peer_process.h"
+#include "tests/common/test_support.h"
+#include "tests/common/wait_until.h"
+#include "tests/items/schema_database.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <memory>
+
+namespace {
+
+const QString AppUUID = QStringLiteral("A-7F3C");
+const QString AppMasterPass = QStringLiteral("Kiwi-7é");
+
+// A port nobody listens on right now; 0 when Wanted is taken.
+quint16 freePort(quint16 Wanted = 0)
+{
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(Wanted);
+    address.sin_addr.s_addr = htonl(INADDR_ANY);
+    socklen_t size = sizeof address;
+    quint16 port = 0;
+    if (bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0 &&
+        getsockname(fd, reinterpret_cast<sockaddr *>(&address), &size) == 0)
+        port = ntohs(address.sin_port);
+    ::close(fd);
+    return port;
+}
+
+class AndroidSyncRunTest : public SchemaDatabaseTest
+{
+protected:
+    void SetUp() override
+    {
+        SchemaDatabaseTest::SetUp();
+        ActivateLanguage(RegisterLanguageFile(qrvltest::sourceDir() + "/resources/languages/English.lng"));
+        const QString path = freshSchemaFile();
+        ASSERT_FALSE(path.isEmpty());
+        db = openAsSysdba(path);
+        Settings::Sync.FullLogs = false;
+        SyncEngineHooks().AndroidSyncRun = AndroidSyncRun;
+        SyncPromptHooks().MessageBox = [this](const QString &Text, const QString &, unsigned) {
+            asked << QStringLiteral("box: ") + Text;
+            return 1;
+        };
+        SyncPromptHooks().AskPassword = [this](const QString &Prompt, QString &Password, const QString &,
+                                               const QString &) {
+            asked << QStringLiteral("prompt: ") + Prompt;
+            if (answers.isEmpty())
+                return false;
+            Password = answers.takeFirst();
+            return true;
+        };
+        port = freePort();
+        ASSERT_NE(port, 0);
+    }
+    void TearDown() override
+    {
+        thread.reset();
+        app.reset();
+        SyncEngineHooks() = {};
+        SyncPromptHooks() = {};
+        AndroidKindPasses().clear();
+        SchemaDatabaseTest::TearDown();
+    }
+
+    qint32 addProfile(TItemTypes Kinds, const QString &DeviceID,
+                      const std::function<void(TThreadParam &)> &More = {})
+    {
+        TThreadParamList list(db.get());
+        TThreadParam *p = list.AddNew();
+        p->SetSyncType(stAndroid);
+        p->SetName(QStringLiteral("My Android"));
+        p->SetItemTypes(Kinds);
+        p->Params().SetValue(QStringLiteral("DeviceID"), DeviceID);
+        p->Params().SetValue(QStringLiteral("Port"), QString::number(port));
+        if (More)
+            More(*p);
+        p->Store(false);
+        return p->idThreadParam();
+    }
+    TStringList_ storedParams(qint32 Profile)
+    {
+        TThreadParamList list(db.get());
+        list.Load(Profile);
+        return list.Count() ? list.Get(0)->Params() : TStringList_();
+    }
+    bool startRun(qint32 Profile, quint16 Port)
+    {
+        thread = NewAndroidSyncThread(Profile, *db, false);
+        thread->Start();
+        return qrvltest::waitUntil([&] {
+            return thread->HintText().contains(QStringLiteral("Port: ") + QString::number(Port)) ||
+                   !thread->StatusText().isEmpty();
+        });
+    }
+    bool startRun(qint32 Profile) { return startRun(Profile, port) && thread->StatusText().isEmpty(); }
+    bool startApp(quint16 Port = 0)
+    {
+        store = dir.filePath("app.json");
+        QFile file(store);
+        if (!file.open(QIODevice::WriteOnly))
+            return false;
+        file.write(QJsonDocument(QJsonObject{{"masterPassword", AppMasterPass}}).toJson());
+        file.close();
+        app = std::make_unique<TPeerProcess>(
+            SystemPython(), QStringList{qrvltest::sourceDir() + "/tests/servers/fake_android.py", store,
+                                        QString::number(Port ? Port : port)});
+        return app->Started();
+    }
+    QJsonArray received()
+    {
+        if (!app->Command("dump", "dumped", 10000))
+            return {};
+        QFile file(store);
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        return QJsonDocument::fromJson(file.readAll()).object().value("received").toArray();
+    }
+    // What the app was sent, as "type/id", in order.
+    QStringList commands()
+    {
+        QStringList found;
+        for (const QJsonValue &entry : received()) {
+            const QJsonObject e = entry.toObject();
+            found << QStringLiteral("%1/%2").arg(e.value("type").toInt()).arg(e.value("id").toInt());
+        }
+        return found;
+    }
+    // Connects the app and waits until it has been told the run's end (4/2) or abort (4/6) Ends
+    // times in all.
+    bool syncOnce(int Ends, const QString &Switches = QStringLiteral("leave-on-end"))
+    {
+        if (!app->Command(("connect " + Switches).toUtf8(), "connected", 10000))
+            return false;
+        return qrvltest::waitUntil([&] {
+            const QStringList got = commands();
+            return got.count("4/2") + got.count("4/6") >= Ends;
+        });
+    }
+    bool finishedRecord()
+    {
+        TStatus *status = thread->GetStatusInfo();
+        return status && status->Finished;
+    }
+
+    quint16 port = 0;
+    QTemporaryDir dir;
+    QString store;
+    QStringList asked;
+    QStringList answers;
+    std::unique_ptr<TPeerProcess> app;
+    std::unique_ptr<TSynchrThread> thread;
+};
+
+TEST(AndroidSyncPortTest, AMissingOrBrokenPortIsTheDefault)
+{
+    const std::pair<const char *, quint16> cases[] = {{nullptr, 21114}, {"", 21114},      {"abc", 21114},
+                                                      {"0", 21114},     {"70000", 21114}, {" 22000 ", 22000}};
+    for (const auto &[value, expected] : cases) {
+        SCOPED_TRACE(value ? value : "(none)");
+        TStringList_ params;
+        if (value)
+            params.SetValue(QStringLiteral("Port"), QString::fromLatin1(value));
+        EXPECT_EQ(AndroidSyncPort(params), expected);
+    }
+}
+
+TEST_F(AndroidSyncRunTest, AProfileWithoutPortListensOn21114)
+{
+    if (freePort(AnSDefaultPort) == 0)
+        GTEST_SKIP() << "another program holds port 21114";
+    const qint32 profile =
+        addProfile({}, AppUUID, [](TThreadParam &p) { p.Params().SetValue("Port", QString()); });
+    ASSERT_TRUE(startRun(profile, AnSDefaultPort));
+    if (thread->StatusText() == LangText(4254))
+        GTEST_SKIP() << "another program took port 21114 meanwhile";
+    ASSERT_TRUE(thread->StatusText().isEmpty()) << thread->StatusText().toStdString();
+    ASSERT_TRUE(startApp(AnSDefaultPort)) << app->Errors().toStdString();
+    ASSERT_TRUE(syncOnce(1));
+    EXPECT_EQ(commands(), (QStringList{"4/7", "23/2", "4/2"}));
+}
+
+// A port another program holds leaves the thread idle with the text that says so.
+TEST_F(AndroidSyncRunTest, APortInUseIsShownAndTheThreadIdles)
+{
+    const int holder = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = 0;
+    address.sin_addr.s_addr = htonl(INADDR_ANY);
+    socklen_t size = sizeof address;
+    ASSERT_EQ(bind(holder, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(holder, 1), 0);
+    ASSERT_EQ(getsockname(holder, reinterpret_cast<sockaddr *>(&address), &size), 0);
+    port = ntohs(address.sin_port);
+    ASSERT_TRUE(startRun(addProfile({}, AppUUID), port));
+    EXPECT_EQ(thread->StatusText(), LangText(4254));
+    EXPECT_TRUE(thread->HintText().isEmpty()) << thread->HintText().toStdString();
+    EXPECT_TRUE(qrvltest::waitUntil([&] { return thread->Waiting(); }));
+    EXPECT_FALSE(thread->Finished());
+    thread.reset();
+    ::close(holder);
+}
+
+// Only the paired app, and one recent enough, is synced with: any other is told to abort before
+// the database is touched, and its leaving shows as a broken-off run.
+TEST_F(AndroidSyncRunTest, OnlyThePairedRecentAppIsSynced)
+{
+    struct TCase
+    {
+        const char *Name;
+        const char *DeviceID;
+        const char *Switches;
+        QStringList Commands;
+        QStringList Asked;
+    };
+    const TCase cases[] = {
+        {"paired", "A-7F3C", "", {"4/7", "23/2", "4/2"}, {}},
+        {"another app", "A-7F3C", "uuid=B-0001", {"4/7", "4/6"}, {}},
+        {"case differs", "a-7f3c", "", {"4/7", "4/6"}, {}},
+        {"not paired", "", "", {"4/7", "4/6"}, {}},
+        {"not paired, an app without id", "", "uuid=", {"4/7", "4/6"}, {}},
+        {"an app too old", "A-7F3C", "version=8", {"4/7", "4/6"}, {"box: " + LangText(4250)}},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        port = freePort();
+        asked.clear();
+        ASSERT_TRUE(startRun(addProfile({}, QString::fromLatin1(c.DeviceID))));
+        ASSERT_TRUE(startApp()) << app->Errors().toStdString();
+        ASSERT_TRUE(syncOnce(1, QStringLiteral("leave-on-end ") + c.Switches));
+        EXPECT_EQ(commands(), c.Commands);
+        if (c.Commands.last() == u"4/6") {
+            // The app's leaving is seen once the box (if any) is closed.
+            EXPECT_TRUE(qrvltest::waitUntil([&] { return thread->StatusText() == LangText(4292); }))
+                << thread->StatusText().toStdString();
+            EXPECT_EQ(asked, c.Asked);
+            EXPECT_FALSE(finishedRecord());
+        } else {
+            EXPECT_TRUE(qrvltest::waitUntil([&] { return finishedRecord(); }));
+            EXPECT_TRUE(thread->StatusText().isEmpty()) << thread->StatusText().toStdString();
+            EXPECT_TRUE(asked.isEmpty());
+        }
+        thread.reset();
+        app.reset();
+    }
+}
+
+// The kinds this program does not carry yet are skipped: the run ends after the attachments, and
+// without the attachments when the profile says so.
+TEST_F(AndroidSyncRunTest, WithoutKindsToCarryTheRunEndsAfterTheAttachments)
+{
+    struct TCase
+    {
+        const char *Name;
+        TItemTypes Kinds;
+        const char *SyncAttachm;
+        QStringList Commands;
+        const char *Attachments;
+    };
+    const TItemTypes all{itContact, itTask, itToDo, itNote, itPassEntry};
+    const TCase cases[] = {
+        {"no kinds", {}, "1", {"4/7", "23/2", "4/2"}, "1"},
+        {"every kind, none carried", all, "", {"4/7", "23/2", "4/2"}, "1"},
+        {"no attachments", all, "0", {"4/7", "4/2"}, "0"},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        port = freePort();
+        ASSERT_TRUE(startRun(addProfile(c.Kinds, AppUUID, [&](TThreadParam &p) {
+            p.Params().SetValue(QStringLiteral("SyncAttachm"), QString::fromLatin1(c.SyncAttachm));
+        })));
+        ASSERT_TRUE(startApp()) << app->Errors().toStdString();
+        ASSERT_TRUE(syncOnce(1));
+        const QJsonArray got = received();
+        EXPECT_EQ(commands(), c.Commands);
+        EXPECT_EQ(got.first().toObject().value("info").toObject().value("syncAttachments").toString(),
+                  QString::fromLatin1(c.Attachments));
+        thread.reset();
+        app.reset();
+    }
+}
+
+// The kinds go in their fixed order, each once its pass is through, and a second connection is a
+// run of its own that does them all again.
+TEST_F(AndroidSyncRunTest, KindsRunInOrderAndEachConnectionIsACompleteRun)
+{
+    QStringList started;
+    AndroidKindPasses()[itPassEntry].Start = [&](TAndroidSync &Sync) {
+        started << QStringLiteral("passwords");
+        Sync.Server().RequestAllPasswords();
+    };
+    AndroidKindPasses()[itNote].Start = [&](TAndroidSync &Sync) {
+        started << QStringLiteral("notes");
+        Sync.Server().RequestAllNotes();
+    };
+    ASSERT_TRUE(startRun(addProfile({itPassEntry, itContact, itNote}, AppUUID, [](TThreadParam &p) {
+        SetSecretSyncParam(p.Params(), QStringLiteral("MasterPass"), AppMasterPass);
+    })));
+    ASSERT_TRUE(startApp()) << app->Errors().toStdString();
+    const QStringList run = {"4/7", "23/2", "15/2", "12/2", "4/2"};
+    ASSERT_TRUE(syncOnce(1));
+    EXPECT_EQ(commands(), run);
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return finishedRecord(); }));
+    ASSERT_TRUE(syncOnce(2));
+    EXPECT_EQ(commands(), run + run);
+    EXPECT_TRUE(asked.isEmpty()) << asked.join(u'\n').toStdString();
+    EXPECT_TRUE(thread->StatusText().isEmpty()) << thread->StatusText().toStdString();
+    thread.reset();
+    EXPECT_EQ(started, (QStringList{"notes", "passwords", "notes", "passwords"}));
+}
+
+// A command that fails aborts the run with its message shown; an app that leaves before the end
+// leaves 4292. Either way the next connection is served and a sound run clears the text.
+TEST_F(AndroidSyncRunTest, ARunThatBreaksOffShowsWhyAndTheNextConnectionIsServed)
+{
+    struct TCase
+    {
+        const char *Switches;
+        const char *Last;
+        QString Status;
+    };
+    const TCase cases[] = {
+        {"leave-on-end bad-count", "4/6",
+         QStringLiteral("Transfered and received numbers of items do not match!")},
+        {"close-on=23", "23/2", LangText(4292)},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Switches);
+        port = freePort();
+        ASSERT_TRUE(startRun(addProfile({}, AppUUID)));
+        ASSERT_TRUE(startApp()) << app->Errors().toStdString();
+        ASSERT_TRUE(app->Command(QByteArray("connect ") + c.Switches, "connected", 10000));
+        ASSERT_TRUE(qrvltest::waitUntil([&] { return thread->StatusText() == c.Status; }))
+            << thread->StatusText().toStdString();
+        EXPECT_EQ(commands().last(), QString::fromLatin1(c.Last));
+        EXPECT_FALSE(commands().contains("4/2"));
+        EXPECT_FALSE(finishedRecord());
+
+        const int before = int(commands().size());
+        ASSERT_TRUE(syncOnce(commands().count("4/6") + 1));
+        EXPECT_EQ(commands().mid(before), (QStringList{"4/7", "23/2", "4/2"}));
+        EXPECT_TRUE(qrvltest::waitUntil([&] { return finishedRecord(); }));
+        EXPECT_TRUE(thread->StatusText().isEmpty()) << thread->StatusText().toStdString();
+        thread.reset();
+        app.reset();
+    }
+}
+
+// The master password of the app's passwords: the stored one is tried first (no box when it is
+// wrong), the user is asked for another (the box first from the second time on), and what the
+// user gave is kept enciphered in the profile.
+TEST_F(AndroidSyncRunTest, TheMasterPasswordIsAskedForWhenTheStoredOneIsWrong)
+{
+    const QString prompt = QStringLiteral("prompt: ") + LangText(4247);
+    const QString box = QStringLiteral("box: ") + LangText(93);
+    struct TCase
+    {
+        const char *Name;
+        // Stored through the options' profile page, or as an older plain value.
+        QString Stored;
+        bool Plain;
+        const char *Switches;
+        QStringList Answers;
+        QStringList Asked;
+        // What the profile holds afterwards.
+        QString Kept;
+    };
+    const TCase cases[] = {
+        {"the stored one", AppMasterPass, false, "", {}, {}, AppMasterPass},
+        {"an older plain one", AppMasterPass, true, "", {}, {}, AppMasterPass},
+        {"wrong, then right", "Apple", false, "", {AppMasterPass}, {prompt}, AppMasterPass},
+        {"wrong twice", "Apple", false, "", {"Pear", AppMasterPass}, {prompt, box, prompt}, AppMasterPass},
+        {"wrong, then none", "Apple", false, "", {}, {prompt}, "Apple"},
+        {"no check from the app", "Apple", false, "check=empty", {}, {}, "Apple"},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        AndroidKindPasses()[itPassEntry].Start = [](TAndroidSync &Sync) {
+            Sync.Server().RequestAllPasswords();
+        };
+        port = freePort();
+        asked.clear();
+        answers = c.Answers;
+        const qint32 profile = addProfile({itPassEntry}, AppUUID, [&](TThreadParam &p) {
+            if (c.Plain)
+                p.Params().SetValue(QStringLiteral("MasterPass"), c.Stored);
+            else
+                SetSecretSyncParam(p.Params(), QStringLiteral("MasterPass"), c.Stored);
+        });
+        ASSERT_TRUE(startRun(profile));
+        ASSERT_TRUE(startApp()) << app->Errors().toStdString();
+        ASSERT_TRUE(syncOnce(1, QStringLiteral("leave-on-end ") + c.Switches));
+        EXPECT_EQ(commands(), (QStringList{"4/7", "23/2", "12/2", "4/2"}));
+        EXPECT_EQ(asked, c.Asked);
+        const TStringList_ params = storedParams(profile);
+        EXPECT_EQ(SecretSyncParam(params, QStringLiteral("MasterPass")), c.Kept);
+        if (!c.Answers.isEmpty())
+            EXPECT_NE(params.Value(QStringLiteral("MasterPass")), c.Kept)
+                << "a typed password is kept enciphered";
+        thread.reset();
+        app.reset();
+    }
+}
+
+} // namespace
