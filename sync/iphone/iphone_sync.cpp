@@ -16,7 +16,7 @@
 #include "sync/iphone/iphone_contact_copy.h"
 #include "sync/iphone/iphone_contacts.h"
 #include "sync/iphone/iphone_server_ext.h"
-#include "sync/iphone/iphone_sync_pattern.h"
+#include "sync/iphone/iphone_sync_pass.h"
 
 #include <QDate>
 

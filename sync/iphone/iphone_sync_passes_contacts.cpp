@@ -11,7 +11,6 @@
 #include "sync/iphone/iphone_server_ext.h"
 #include "sync/iphone/iphone_sync.h"
 #include "sync/iphone/iphone_sync_pass.h"
-#include "sync/iphone/iphone_sync_pattern.h"
 
 #include <functional>
 #include <vector>
@@ -55,23 +54,21 @@ void TiPhoneSync::SyncContacts(TContactList &Contacts, TSyncInfoList &Map, std::
     std::vector<TContact *> fresh = newLocalItems<TContact>(Contacts, Map);
     server.Log(QStringLiteral("NewItemsCount=%1").arg(fresh.size()));
 
-    for (int i = 0; i < phone.Size(); ++i) {
-        const auto &item = phone.At(i);
+    for (const auto &item : phone) {
         if (item.Removed)
             continue;
         TiPSContact &record = *item.PhoneRecord;
         const int m = Map.IndexOfSyncInfo(item.PhoneID, false);
         if (m < 0) {
-            if (TContact *same = iPSTakeSame(
-                    fresh, [&](TContact &Contact) { return IsSameContactRecord(record, Contact); })) {
-                Map.Add(item.PhoneID, same->idItem(), 0, QString(), QString());
-            } else if (FDirection != sdFromQRVL) {
-                TContact *contact = Contacts.AddNew();
-                RecordToContact(record, *contact);
-                Map.Add(item.PhoneID, contact->idItem(), 0, QString(), QString());
-            } else if (FDeleteItems) {
-                record.Delete(true);
-            }
+            qint64 local = 0;
+            takeUnmapped(
+                Map, item, fresh, FDirection, FDeleteItems, IsSameContactRecord,
+                [&](TiPSContact &Record) {
+                    TContact *contact = Contacts.AddNew();
+                    RecordToContact(Record, *contact);
+                    return contact->idItem();
+                },
+                local);
         } else {
             TSyncInfo *info = Map.Get(m);
             auto *contact = static_cast<TContact *>(Contacts.FindItem(info->idLocalRecord()));
@@ -86,17 +83,16 @@ void TiPhoneSync::SyncContacts(TContactList &Contacts, TSyncInfoList &Map, std::
     }
     server.Log(QStringLiteral("NewItemsCount=%1").arg(fresh.size()));
 
-    for (TContact *contact : fresh) {
-        if (FDirection != sdToQRVL) {
-            TiPSContact *record = server.AddContact();
-            ContactToRecord(*contact, *record);
-            iPSAddWaiting(Map, contact->idItem(), record);
-        } else if (FDeleteItems) {
-            Contacts.DeleteItem(contact->idItem(), true, true);
-        }
-        if (cancelled())
-            return;
-    }
+    if (!sendNewItems(
+            Map, fresh, FDirection, FDeleteItems,
+            [&](TContact &Contact) {
+                TiPSContact *record = server.AddContact();
+                ContactToRecord(Contact, *record);
+                return record;
+            },
+            [&](TContact &Contact) { Contacts.DeleteItem(Contact.idItem(), true, true); },
+            [this] { return cancelled(); }))
+        return;
     server.Log(QStringLiteral("ContactsStore"));
     Contacts.Store(true);
     FDB->CommitTransaction(1);
@@ -125,24 +121,24 @@ void TiPhoneSync::SyncContactGroups(TSyncInfoList &Map, TSyncInfoList &ContactMa
 
     std::vector<TContactGroup *> fresh = newLocalItems<TContactGroup>(groups, Map);
 
-    for (int i = 0; i < phone.Size(); ++i) {
-        const auto &item = phone.At(i);
+    for (const auto &item : phone) {
         if (item.Removed)
             continue;
         TiPSContGroup &record = *item.PhoneRecord;
         const int m = Map.IndexOfSyncInfo(item.PhoneID, false);
         if (m < 0) {
-            if (TContactGroup *same = iPSTakeSame(fresh, [&](TContactGroup &Group) {
-                    return record.Name == Group.GetFieldByID(GroupNameField);
-                })) {
-                Map.Add(item.PhoneID, same->idItem(), item.PhoneHash, QString(), QString());
-            } else if (FDirection != sdFromQRVL) {
-                auto *group = static_cast<TContactGroup *>(groups.AddNew());
-                RecordToGroup(record, *group, server, ContactMap);
-                Map.Add(item.PhoneID, group->idItem(), item.PhoneHash, QString(), QString());
-            } else if (FDeleteItems) {
-                record.Delete(true);
-            }
+            qint64 local = 0;
+            takeUnmapped(
+                Map, item, fresh, FDirection, FDeleteItems,
+                [](const TiPSContGroup &Record, TContactGroup &Group) {
+                    return Record.Name == Group.GetFieldByID(GroupNameField);
+                },
+                [&](TiPSContGroup &Record) {
+                    auto *group = static_cast<TContactGroup *>(groups.AddNew());
+                    RecordToGroup(Record, *group, server, ContactMap);
+                    return group->idItem();
+                },
+                local);
         } else {
             TSyncInfo *info = Map.Get(m);
             auto *group = dynamic_cast<TContactGroup *>(groups.FindItem(info->idLocalRecord()));
@@ -161,17 +157,16 @@ void TiPhoneSync::SyncContactGroups(TSyncInfoList &Map, TSyncInfoList &ContactMa
             return;
     }
 
-    for (TContactGroup *group : fresh) {
-        if (FDirection != sdToQRVL) {
-            TiPSContGroup *record = server.AddContGroup();
-            GroupToRecord(*group, *record, server, ContactMap);
-            iPSAddWaiting(Map, group->idItem(), record);
-        } else if (FDeleteItems) {
-            groups.DeleteItem(group->idItem(), true, true);
-        }
-        if (cancelled())
-            return;
-    }
+    if (!sendNewItems(
+            Map, fresh, FDirection, FDeleteItems,
+            [&](TContactGroup &Group) {
+                TiPSContGroup *record = server.AddContGroup();
+                GroupToRecord(Group, *record, server, ContactMap);
+                return record;
+            },
+            [&](TContactGroup &Group) { groups.DeleteItem(Group.idItem(), true, true); },
+            [this] { return cancelled(); }))
+        return;
     server.Log(QStringLiteral("GroupStore"));
     groups.Store(true);
     FDB->CommitTransaction(1);

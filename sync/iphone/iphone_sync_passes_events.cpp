@@ -193,7 +193,7 @@ void TiPhoneSync::SyncCategories(TSyncInfoList &Map)
         } else if (createCalendars && CountTasksOfCategory(*FDB, category->idCategory()) > 0) {
             TiPSCalendar *record = server.AddCalendar();
             CategoryToRecord(*category, *record);
-            iPSAddWaiting(Map, category->idCategory(), record);
+            addWaitingMapping(Map, category->idCategory(), record);
         }
         if (cancelled())
             return;
@@ -205,7 +205,7 @@ void TiPhoneSync::SyncCategories(TSyncInfoList &Map)
         record->Title = LangText(NoCategoryText);
         record->Color = NoneCalendarColor;
         record->SetChanged(true);
-        iPSAddWaiting(Map, 0, record);
+        addWaitingMapping(Map, 0, record);
     }
     server.Log(QStringLiteral("CategoriesStore"));
     categories.Store(true);
@@ -229,31 +229,27 @@ void TiPhoneSync::SyncCalendars(TSyncInfoList &Map)
     if (!iPSDropGoneSides(Map, phone, calendars, FDirection, FDeleteItems, [this] { return cancelled(); }))
         return;
 
-    std::vector<TCalendar *> fresh;
-    for (int i = 0; i < calendars.Count(); ++i) {
-        TCalendar *calendar = calendars.Get(i);
-        if (calendar->CanExport() && Map.IndexOfSyncInfo(calendar->idItem(), true) < 0)
-            fresh.push_back(calendar);
-    }
+    std::vector<TCalendar *> fresh = newLocalItems<TCalendar>(calendars, Map);
     server.Log(QStringLiteral("NewItems.Count %1").arg(fresh.size()));
 
-    for (int i = 0; i < phone.Size(); ++i) {
-        const auto &item = phone.At(i);
+    for (const auto &item : phone) {
         if (item.Removed)
             continue;
         TiPSCalendar &record = *item.PhoneRecord;
         const int m = Map.IndexOfSyncInfo(item.PhoneID, false);
         if (m < 0) {
-            if (TCalendar *same = iPSTakeSame(
-                    fresh, [&](TCalendar &Calendar) { return Calendar.Name() == record.Title; })) {
-                Map.Add(item.PhoneID, same->idItem(), item.PhoneHash, QString(), QString());
-            } else if (FDirection != sdFromQRVL) {
-                TCalendar *calendar = calendars.AddNew();
-                RecordToCalendar(record, *calendar);
-                Map.Add(item.PhoneID, calendar->idItem(), item.PhoneHash, QString(), QString());
-            } else if (FDeleteItems) {
-                record.Delete(true);
-            }
+            qint64 local = 0;
+            takeUnmapped(
+                Map, item, fresh, FDirection, FDeleteItems,
+                [](const TiPSCalendar &Record, TCalendar &Calendar) {
+                    return Calendar.Name() == Record.Title;
+                },
+                [&](TiPSCalendar &Record) {
+                    TCalendar *calendar = calendars.AddNew();
+                    RecordToCalendar(Record, *calendar);
+                    return calendar->idItem();
+                },
+                local);
         } else {
             TSyncInfo *info = Map.Get(m);
             auto *calendar = static_cast<TCalendar *>(calendars.FindItem(info->idLocalRecord()));
@@ -266,17 +262,16 @@ void TiPhoneSync::SyncCalendars(TSyncInfoList &Map)
     }
     server.Log(QStringLiteral("NewItems.Count %1").arg(fresh.size()));
 
-    for (TCalendar *calendar : fresh) {
-        if (FDirection != sdToQRVL) {
-            TiPSCalendar *record = server.AddCalendar();
-            CalendarToRecord(*calendar, *record);
-            iPSAddWaiting(Map, calendar->idItem(), record);
-        } else if (FDeleteItems) {
-            calendars.DeleteItem(calendar->idItem(), true, true);
-        }
-        if (cancelled())
-            return;
-    }
+    if (!sendNewItems(
+            Map, fresh, FDirection, FDeleteItems,
+            [&](TCalendar &Calendar) {
+                TiPSCalendar *record = server.AddCalendar();
+                CalendarToRecord(Calendar, *record);
+                return record;
+            },
+            [&](TCalendar &Calendar) { calendars.DeleteItem(Calendar.idItem(), true, true); },
+            [this] { return cancelled(); }))
+        return;
     server.Log(QStringLiteral("CalendarsStore"));
     calendars.Store(true);
     FDB->CommitTransaction(1);
@@ -329,38 +324,32 @@ void TiPhoneSync::SyncEvents(TTaskList &Events, TSyncInfoList &Map, const TSyncI
             DeleteTaskOrSeries(event, true, true, true);
     };
     FDB->StartTransaction(1);
-    if (!iPSDropGoneSides(
-            Map, phone, Events, FDirection, FDeleteItems, [this] { return cancelled(); }, leftOut,
-            deleteSeries))
+    if (!iPSDropGoneSides(Map, phone, Events, FDirection, FDeleteItems, [this] { return cancelled(); },
+                          {leftOut, deleteSeries}))
         return;
 
-    std::vector<TTask *> fresh;
-    for (int i = 0; i < Events.Count(); ++i) {
-        TTask *event = Events.Get(i);
-        // The events that stand for contacts' dates are the contacts' to send.
-        if (event && event->CanExport() && event->idContact() == 0 &&
-            Map.IndexOfSyncInfo(event->idItem(), true) < 0)
-            fresh.push_back(event);
-    }
+    // The events that stand for contacts' dates are the contacts' to send.
+    std::vector<TTask *> fresh =
+        newLocalItems<TTask>(Events, Map, [](TTask &Event) { return Event.idContact() == 0; });
 
-    for (int i = 0; i < phone.Size(); ++i) {
-        const auto &item = phone.At(i);
+    for (const auto &item : phone) {
         if (item.Removed)
             continue;
         TiPSEvent &record = *item.PhoneRecord;
         const int m = Map.IndexOfSyncInfo(item.PhoneID, false);
         if (m < 0) {
-            if (TTask *same = iPSTakeSame(fresh, [&](TTask &Event) {
-                    return IsSameEventRecord(record, Event, CategoryMap, CalendarMap);
-                })) {
-                Map.Add(item.PhoneID, same->idItem(), 0, QString(), QString());
-            } else if (FDirection != sdFromQRVL) {
-                TTask *event = Events.AddNew();
-                RecordToEvent(record, *event, CategoryMap, CalendarMap);
-                Map.Add(item.PhoneID, event->idItem(), 0, QString(), QString());
-            } else if (FDeleteItems) {
-                record.Delete(true);
-            }
+            qint64 local = 0;
+            takeUnmapped(
+                Map, item, fresh, FDirection, FDeleteItems,
+                [&](const TiPSEvent &Record, TTask &Event) {
+                    return IsSameEventRecord(Record, Event, CategoryMap, CalendarMap);
+                },
+                [&](TiPSEvent &Record) {
+                    TTask *event = Events.AddNew();
+                    RecordToEvent(Record, *event, CategoryMap, CalendarMap);
+                    return event->idItem();
+                },
+                local);
         } else {
             TSyncInfo *info = Map.Get(m);
             auto *event = dynamic_cast<TTask *>(Events.FindItem(info->idLocalRecord()));
@@ -387,17 +376,16 @@ void TiPhoneSync::SyncEvents(TTaskList &Events, TSyncInfoList &Map, const TSyncI
             return;
     }
 
-    for (TTask *event : fresh) {
-        if (FDirection != sdToQRVL) {
-            TiPSEvent *record = server.AddEvent();
-            EventToRecord(*event, *record, server, CategoryMap, CalendarMap);
-            iPSAddWaiting(Map, event->idItem(), record);
-        } else if (FDeleteItems) {
-            DeleteTaskOrSeries(event, true, true, true);
-        }
-        if (cancelled())
-            return;
-    }
+    if (!sendNewItems(
+            Map, fresh, FDirection, FDeleteItems,
+            [&](TTask &Event) {
+                TiPSEvent *record = server.AddEvent();
+                EventToRecord(Event, *record, server, CategoryMap, CalendarMap);
+                return record;
+            },
+            [](TTask &Event) { DeleteTaskOrSeries(&Event, true, true, true); },
+            [this] { return cancelled(); }))
+        return;
     server.Log(QStringLiteral("TasksStore"));
     // The status window needs no more than a step a hundred events.
     Events.Store(true, [](int Index, int Last) {

@@ -644,23 +644,23 @@ TEST(iPhoneSyncPassRulesTest, TheItemRuleDecidesAMappedPair)
         double Phone, Local; // seconds after the mapping
         TSyncDirection Direction;
         bool Replace;
-        TiPSItemRule Rule;
+        TItemRuleCase Rule;
     };
-    using R = TiPSItemRule;
+    using R = TItemRuleCase;
     const TCase cases[] = {
-        {11, -5, sd2Way, false, R::PhoneToLocal},   {9, -5, sd2Way, false, R::Nothing},
-        {11, -5, sdToQRVL, false, R::PhoneToLocal}, {11, -5, sdFromQRVL, false, R::LocalToPhone},
-        {-5, 3, sd2Way, false, R::LocalToPhone},    {-5, 3, sdFromQRVL, false, R::LocalToPhone},
-        {-5, 3, sdToQRVL, false, R::PhoneToLocal},  {11, 3, sd2Way, false, R::Ask},
-        {11, 3, sdToQRVL, false, R::PhoneToLocal},  {11, 3, sdFromQRVL, false, R::LocalToPhone},
-        {11, 30, sd2Way, true, R::LocalToPhone},    {30, 11, sd2Way, true, R::PhoneToLocal},
-        {20, 20, sd2Way, true, R::PhoneToLocal},    {9, 3, sd2Way, false, R::LocalToPhone},
+        {11, -5, sd2Way, false, R::Copy2},   {9, -5, sd2Way, false, R::None},
+        {11, -5, sdToQRVL, false, R::Copy2}, {11, -5, sdFromQRVL, false, R::Copy1},
+        {-5, 3, sd2Way, false, R::Copy3},    {-5, 3, sdFromQRVL, false, R::Copy3},
+        {-5, 3, sdToQRVL, false, R::Copy4},  {11, 3, sd2Way, false, R::Copy0},
+        {11, 3, sdToQRVL, false, R::Copy2},  {11, 3, sdFromQRVL, false, R::Copy1},
+        {11, 30, sd2Way, true, R::Copy01},   {30, 11, sd2Way, true, R::Copy02},
+        {20, 20, sd2Way, true, R::Copy02},   {9, 3, sd2Way, false, R::Copy3},
     };
     const TDateTime map = qrvl::EncodeDate(2027, 2, 1) + 0.5;
     for (const TCase &c : cases) {
         SCOPED_TRACE(testing::Message()
                      << c.Phone << " " << c.Local << " " << int(c.Direction) << " " << c.Replace);
-        EXPECT_EQ(iPSItemRule(map + c.Phone * Second, map + c.Local * Second, map, c.Direction, c.Replace),
+        EXPECT_EQ(ItemRuleCase(map + c.Phone * Second, map + c.Local * Second, map, c.Direction, c.Replace),
                   c.Rule);
     }
 }
