@@ -74,7 +74,7 @@ bool IsSameEventRecord(const TiPSEvent &Record, TTask &Event, const TSyncInfoLis
                        const TSyncInfoList *CalendarMap)
 {
     // An all-day event ends here at the midnight after its last day, as RecordToEvent makes it.
-    const TDateTime ends = Record.AllDay ? Record.Ends + 1 : Record.Ends;
+    const TDateTime ends = Record.AllDay ? iPSAllDayLocalEnd(Record.Ends) : Record.Ends;
     if (!sameTime(Record.Starts, Event.StartTime()) || !sameTime(ends, Event.EndTime()) ||
         Record.Title != Event.Title())
         return false;

@@ -619,6 +619,9 @@ TEST_F(iPhoneSyncEventsTest, AnUnmappedEventPairsByStartEndTitleAndCalendar)
     day->SetStartTime(record->Starts);
     day->SetEndTime(record->Starts + 1);
     EXPECT_TRUE(IsSameEventRecord(*record, *day, &categoryMap, nullptr));
+    // An end the phone keeps as the last minute of that day is the same day.
+    record->Ends = record->Starts + qrvl::EncodeTime(23, 59);
+    EXPECT_TRUE(IsSameEventRecord(*record, *day, &categoryMap, nullptr));
     day->SetEndTime(record->Starts + 2);
     EXPECT_FALSE(IsSameEventRecord(*record, *day, &categoryMap, nullptr));
 }
