@@ -14,6 +14,7 @@
 #include "app/core/exception.h"
 #include "app/utils/digests.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -154,6 +155,16 @@ bool partner(const TSyncInfoList *Map, qint64 Id, qint64 &Partner)
 
 } // namespace
 
+TDateTime iPSAllDayLocalEnd(TDateTime PhoneEnds)
+{
+    return std::floor(PhoneEnds) + 1;
+}
+
+TDateTime iPSAllDayPhoneEnd(TDateTime LocalStart, TDateTime LocalEnd)
+{
+    return std::max(std::floor(LocalEnd) - 1, std::floor(LocalStart));
+}
+
 void RecordToEvent(TiPSEvent &Record, TTask &Event, const TSyncInfoList *CategoryMap,
                    const TSyncInfoList *CalendarMap, TDateTime Today)
 {
@@ -170,7 +181,7 @@ void RecordToEvent(TiPSEvent &Record, TTask &Event, const TSyncInfoList *Categor
 
     Event.SetAllDay(Record.AllDay);
     Event.SetStartTime(Record.Starts);
-    Event.SetEndTime(Record.AllDay ? Record.Ends + 1 : Record.Ends);
+    Event.SetEndTime(Record.AllDay ? iPSAllDayLocalEnd(Record.Ends) : Record.Ends);
     Event.SetTitle(Record.Title);
     Event.SetText(Record.Notes);
     Event.SetLocation(Record.Location);
@@ -210,7 +221,7 @@ void EventToRecord(TTask &Event, TiPSEvent &Record, TiPSEventStore &Server, cons
 
     Record.AllDay = Event.AllDay();
     Record.Starts = Event.StartTime();
-    Record.Ends = Event.AllDay() ? Event.EndTime() - 1 / qrvl::SecondsPerDay : Event.EndTime();
+    Record.Ends = Event.AllDay() ? iPSAllDayPhoneEnd(Event.StartTime(), Event.EndTime()) : Event.EndTime();
     Record.Title = Event.Title();
     Record.Notes = Event.Text();
     Record.Location = Event.Location();

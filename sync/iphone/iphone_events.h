@@ -128,6 +128,13 @@ public:
     void ClearRecRules() { RecRules.clear(); }
 };
 
+// An all-day event ends on the phone at the start of its last day, here at the midnight after
+// it; both sides count whole days, so a time within the phone's last day (an end written as its
+// last minute) still counts that day only.
+TDateTime iPSAllDayLocalEnd(TDateTime PhoneEnds);
+// The phone's end of a local all-day event: never before its start.
+TDateTime iPSAllDayPhoneEnd(TDateTime LocalStart, TDateTime LocalEnd);
+
 // The phone's version into the local event. The category (CategoryMap given) or the calendar
 // (else CalendarMap) comes from the mapping of the record's calendar; either map may be null. The
 // event itself is not stored, only its recurrence rule when the record has one (inside the

@@ -8,6 +8,7 @@
 #include "app/utils/digests.h"
 #include "db/db_connection.h"
 #include "items/modules/contacts.h"
+#include "items/modules/event_list.h"
 #include "items/modules/pass_entries.h"
 #include "items/modules/todo.h"
 #include "items/modules/todo_lists.h"
@@ -16,7 +17,7 @@
 #include "sync/iphone/iphone_contact_copy.h"
 #include "sync/iphone/iphone_contacts.h"
 #include "sync/iphone/iphone_server_ext.h"
-#include "sync/iphone/iphone_sync_pattern.h"
+#include "sync/iphone/iphone_sync_pass.h"
 
 #include <QDate>
 
@@ -33,6 +34,7 @@ struct TKindStep
 };
 const TKindStep KindSteps[] = {
     {itContact, 1030, 4}, {itTask, 1032, 3}, {itToDo, 1033, 4}, {itPassEntry, 1036, 4}};
+constexpr int EventStep = 1;
 constexpr int ToDoStep = 2;
 constexpr int PassEntryStep = 3;
 // The error icon of the program's message boxes.
@@ -183,15 +185,15 @@ void TiPhoneSync::startKind(int After)
         const TKindStep &step = KindSteps[i];
         if (!FItemTypes.contains(step.Kind))
             continue;
-        // Events are not merged yet; the phone is not asked for what would be thrown away.
-        if (step.Kind == itTask)
-            continue;
         SetStatusText(LangText(step.Text));
         SetStatusStepCount(step.Steps);
         StatusStep();
         switch (step.Kind) {
         case itContact:
             FServer->RequestContacts();
+            return;
+        case itTask:
+            FServer->RequestEvents(FDateFrom, FDateTo, false);
             return;
         case itToDo:
             FServer->RequestTasks();
@@ -400,8 +402,44 @@ void TiPhoneSync::PasswordsReceived()
 
 void TiPhoneSync::EventsReceived()
 {
-    // Never asked for yet (see startKind); an answer nobody asked for ends the run.
-    endRun();
+    const bool withCalendars = FParam->Params().Value(QStringLiteral("SyncCalendars")) == u"1";
+    TSyncInfoList calendarMap(FDB, stiPhone);
+    if (withCalendars)
+        SyncCalendars(calendarMap);
+    else
+        SyncCategories(calendarMap);
+    if (cancelled())
+        return;
+    FServer->Log(QStringLiteral("CalendarsStore"));
+    FServer->SendCalendarsAndEvents(true);
+    if (!sentOk())
+        return;
+    TakeOverWaiting(calendarMap);
+
+    const TSyncInfoList *categories = withCalendars ? nullptr : &calendarMap;
+    const TSyncInfoList *calendars = withCalendars ? &calendarMap : nullptr;
+    TTaskList events(FDB, false);
+    TSyncInfoList eventMap(FDB, stiPhone);
+    std::vector<TSyncItems> changes;
+    SyncEvents(events, eventMap, categories, calendars, changes, FDateFrom, FDateTo);
+    if (cancelled())
+        return;
+    if (!changes.empty() && askUser(changes)) {
+        SetStatusText(LangText(1032));
+        // A series' rule is stored with the copy, so the decisions and the events share one
+        // transaction.
+        FDB->StartTransaction(1);
+        ApplyEventDecisions(eventMap, categories, calendars, changes, *FServer);
+        events.Store(true);
+        FDB->CommitTransaction(1);
+    }
+    StatusStep();
+    FServer->Log(QStringLiteral("CalendarsStore"));
+    FServer->SendCalendarsAndEvents(true);
+    if (!sentOk())
+        return;
+    TakeOverWaiting(eventMap);
+    startKind(EventStep);
 }
 
 void TiPhoneSync::TakeOverWaiting(TSyncInfoList &Map)
@@ -423,6 +461,16 @@ void TiPhoneSync::TakeOverWaiting(TSyncInfoList &Map)
             hash = iPSNameHash(group->Name);
             break;
         }
+        case iPSMapCategories:
+        case iPSMapCalendars: {
+            const auto *calendar = static_cast<TiPSCalendar *>(info->PRecord);
+            recordId = calendar->RecordId;
+            hash = CalendarRecordHash(*calendar);
+            break;
+        }
+        case iPSMapEvents:
+            recordId = static_cast<TiPSEvent *>(info->PRecord)->RecordId;
+            break;
         case iPSMapToDoLists:
             recordId = static_cast<TiPSTaskList *>(info->PRecord)->RecordId;
             break;

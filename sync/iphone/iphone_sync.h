@@ -29,10 +29,14 @@ class TSynchrThread;
 class TThreadParam;
 class TPassEntry;
 class TPassEntryList;
+class TTask;
+class TTaskList;
 class TToDo;
 class TToDoList;
 class TiPhoneServerExt;
+class TiPSCalendar;
 class TiPSContact;
+class TiPSEvent;
 class TiPSPassword;
 class TiPSTask;
 
@@ -71,6 +75,18 @@ bool IsSameToDoRecord(const TiPSTask &Record, TToDo &ToDo, const TSyncInfoList &
 // user name, as exact texts.
 bool IsSamePasswordRecord(const TiPSPassword &Record, TPassEntry &Entry);
 
+// The content hash of a phone calendar kept in its mapping: the low 32 bits of the id hash of its
+// title, "|" and its colour as a signed number.
+qint32 CalendarRecordHash(const TiPSCalendar &Record);
+// Whether an unmapped phone event stands for that unmapped local one: the same start, end and
+// title; in calendar mode (no CategoryMap) also calendars paired by CalendarMap. Without either
+// map never.
+bool IsSameEventRecord(const TiPSEvent &Record, TTask &Event, const TSyncInfoList *CategoryMap,
+                       const TSyncInfoList *CalendarMap);
+// Whether an event touches the first or last day of the range From..To or lies beyond: the phone
+// may not have sent it although it is ours to keep.
+bool iPhoneEventAtRangeEdge(TDateTime Start, TDateTime End, TDateTime From, TDateTime To);
+
 class TiPhoneSync
 {
 public:
@@ -102,6 +118,13 @@ public:
     // The passes, each in one write transaction of the thread's connection.
     void SyncContacts(TContactList &Contacts, TSyncInfoList &Map, std::vector<TSyncItems> &Changes);
     void SyncContactGroups(TSyncInfoList &Map, TSyncInfoList &ContactMap);
+    // The phone's calendars with the event categories (profile "SyncCalendars" not "1") or with
+    // the calendars of account 1; then the events of the date range (one map of the two given).
+    void SyncCategories(TSyncInfoList &Map);
+    void SyncCalendars(TSyncInfoList &Map);
+    void SyncEvents(TTaskList &Events, TSyncInfoList &Map, const TSyncInfoList *CategoryMap,
+                    const TSyncInfoList *CalendarMap, std::vector<TSyncItems> &Changes, TDateTime DateFrom,
+                    TDateTime DateTo);
     void SyncToDoLists(TSyncInfoList &Map);
     void SyncToDos(TToDoList &ToDos, TSyncInfoList &Map, TSyncInfoList &ListMap,
                    std::vector<TSyncItems> &Changes);

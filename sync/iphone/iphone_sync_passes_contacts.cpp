@@ -8,9 +8,9 @@
 #include "items/modules/contacts.h"
 #include "sync/iphone/iphone_contact_copy.h"
 #include "sync/iphone/iphone_contacts.h"
-#include "sync/iphone/iphone_server.h"
+#include "sync/iphone/iphone_server_ext.h"
 #include "sync/iphone/iphone_sync.h"
-#include "sync/iphone/iphone_sync_pattern.h"
+#include "sync/iphone/iphone_sync_pass.h"
 
 #include <functional>
 #include <vector>
@@ -39,22 +39,24 @@ void TiPhoneSync::SyncContacts(TContactList &Contacts, TSyncInfoList &Map, std::
     server.Log(QStringLiteral("ContactsCount=%1").arg(Contacts.Count()));
     Map.Load(FidDevice, iPSMapContacts);
     server.Log(QStringLiteral("ContSyncInfoCount=%1").arg(Map.Count()));
-    std::vector<TPhoneItem<TiPSContact>> phone;
+    TiPSPhoneItems<TiPSContact> phone;
     for (int i = 0; i < server.ContactCount(); ++i) {
         TiPSContact *record = server.GetContact(i);
-        phone.push_back({record->RecordId, 0, record});
+        phone.Add(record->RecordId, 0, record);
     }
-    server.Log(QStringLiteral("iPhContactsCount=%1").arg(phone.size()));
+    server.Log(QStringLiteral("iPhContactsCount=%1").arg(phone.Size()));
     FDB->StartTransaction(1);
 
-    if (!dropGoneSides(Map, phone, Contacts, FDirection, FDeleteItems, [this] { return cancelled(); }))
+    if (!iPSDropGoneSides(Map, phone, Contacts, FDirection, FDeleteItems, [this] { return cancelled(); }))
         return;
     server.Log(QStringLiteral("ContSyncInfoCount=%1").arg(Map.Count()));
 
     std::vector<TContact *> fresh = newLocalItems<TContact>(Contacts, Map);
     server.Log(QStringLiteral("NewItemsCount=%1").arg(fresh.size()));
 
-    for (const TPhoneItem<TiPSContact> &item : phone) {
+    for (const auto &item : phone) {
+        if (item.Removed)
+            continue;
         TiPSContact &record = *item.PhoneRecord;
         const int m = Map.IndexOfSyncInfo(item.PhoneID, false);
         if (m < 0) {
@@ -70,35 +72,27 @@ void TiPhoneSync::SyncContacts(TContactList &Contacts, TSyncInfoList &Map, std::
         } else {
             TSyncInfo *info = Map.Get(m);
             auto *contact = static_cast<TContact *>(Contacts.FindItem(info->idLocalRecord()));
-            if (contact && contact->CanExport())
-                applyItemRule(
-                    *info, record.DateModified, contact->LastChanged(), FDirection,
-                    Settings::Sync.ConflictReplace, [&] { ContactToRecord(*contact, record); },
-                    [&] { RecordToContact(record, *contact); },
-                    [&] {
-                        TSyncItems entry =
-                            conflictEntry(Contacts, *contact, record.DateModified,
-                                          [&](TContact &Shown) { RecordToContact(record, Shown); });
-                        entry.PhoneContact = &record;
-                        Changes.push_back(std::move(entry));
-                    });
+            if (contact && contact->CanExport()) {
+                iPSMergeItem(*info, *contact, record, Contacts, FDirection, Settings::Sync.ConflictReplace,
+                             Changes, &TSyncItems::PhoneContact, ContactToRecord, RecordToContact,
+                             RecordToContact);
+            }
         }
         if (cancelled())
             return;
     }
     server.Log(QStringLiteral("NewItemsCount=%1").arg(fresh.size()));
 
-    for (TContact *contact : fresh) {
-        if (FDirection != sdToQRVL) {
-            TiPSContact *record = server.AddContact();
-            ContactToRecord(*contact, *record);
-            addWaitingMapping(Map, contact->idItem(), record);
-        } else if (FDeleteItems) {
-            Contacts.DeleteItem(contact->idItem(), true, true);
-        }
-        if (cancelled())
-            return;
-    }
+    if (!sendNewItems(
+            Map, fresh, FDirection, FDeleteItems,
+            [&](TContact &Contact) {
+                TiPSContact *record = server.AddContact();
+                ContactToRecord(Contact, *record);
+                return record;
+            },
+            [&](TContact &Contact) { Contacts.DeleteItem(Contact.idItem(), true, true); },
+            [this] { return cancelled(); }))
+        return;
     server.Log(QStringLiteral("ContactsStore"));
     Contacts.Store(true);
     FDB->CommitTransaction(1);
@@ -114,20 +108,22 @@ void TiPhoneSync::SyncContactGroups(TSyncInfoList &Map, TSyncInfoList &ContactMa
     server.Log(QStringLiteral("GroupsCount=%1").arg(groups.Count()));
     Map.Load(FidDevice, iPSMapContGroups);
     server.Log(QStringLiteral("SyncInfoCount=%1").arg(Map.Count()));
-    std::vector<TPhoneItem<TiPSContGroup>> phone;
+    TiPSPhoneItems<TiPSContGroup> phone;
     for (int i = 0; i < server.ContGroupCount(); ++i) {
         TiPSContGroup *record = server.GetContGroup(i);
-        phone.push_back({record->RecordId, iPSNameHash(record->Name), record});
+        phone.Add(record->RecordId, iPSNameHash(record->Name), record);
     }
-    server.Log(QStringLiteral("ContGroupsCount=%1").arg(phone.size()));
+    server.Log(QStringLiteral("ContGroupsCount=%1").arg(phone.Size()));
     FDB->StartTransaction(1);
 
-    if (!dropGoneSides(Map, phone, groups, FDirection, FDeleteItems, [this] { return cancelled(); }))
+    if (!iPSDropGoneSides(Map, phone, groups, FDirection, FDeleteItems, [this] { return cancelled(); }))
         return;
 
     std::vector<TContactGroup *> fresh = newLocalItems<TContactGroup>(groups, Map);
 
-    for (const TPhoneItem<TiPSContGroup> &item : phone) {
+    for (const auto &item : phone) {
+        if (item.Removed)
+            continue;
         TiPSContGroup &record = *item.PhoneRecord;
         const int m = Map.IndexOfSyncInfo(item.PhoneID, false);
         if (m < 0) {
@@ -146,34 +142,31 @@ void TiPhoneSync::SyncContactGroups(TSyncInfoList &Map, TSyncInfoList &ContactMa
         } else {
             TSyncInfo *info = Map.Get(m);
             auto *group = dynamic_cast<TContactGroup *>(groups.FindItem(info->idLocalRecord()));
-            if (group && group->CanExport()) {
-                const bool localChanged = group->LastChanged() > info->LastChanged();
-                if (item.PhoneHash != info->Hash() || localChanged) {
-                    if (LocalContainerWins(FDirection, localChanged)) {
-                        GroupToRecord(*group, record, server, ContactMap);
-                        info->SetHash(iPSNameHash(record.Name));
-                    } else {
-                        RecordToGroup(record, *group, server, ContactMap);
-                        info->SetHash(item.PhoneHash);
-                    }
-                }
-            }
+            if (group && group->CanExport())
+                iPSMergeContainer(
+                    *info, *group, record, item.PhoneHash, FDirection,
+                    [&](TContactGroup &Group, TiPSContGroup &Record) {
+                        GroupToRecord(Group, Record, server, ContactMap);
+                        return iPSNameHash(Record.Name);
+                    },
+                    [&](TiPSContGroup &Record, TContactGroup &Group) {
+                        RecordToGroup(Record, Group, server, ContactMap);
+                    });
         }
         if (cancelled())
             return;
     }
 
-    for (TContactGroup *group : fresh) {
-        if (FDirection != sdToQRVL) {
-            TiPSContGroup *record = server.AddContGroup();
-            GroupToRecord(*group, *record, server, ContactMap);
-            addWaitingMapping(Map, group->idItem(), record);
-        } else if (FDeleteItems) {
-            groups.DeleteItem(group->idItem(), true, true);
-        }
-        if (cancelled())
-            return;
-    }
+    if (!sendNewItems(
+            Map, fresh, FDirection, FDeleteItems,
+            [&](TContactGroup &Group) {
+                TiPSContGroup *record = server.AddContGroup();
+                GroupToRecord(Group, *record, server, ContactMap);
+                return record;
+            },
+            [&](TContactGroup &Group) { groups.DeleteItem(Group.idItem(), true, true); },
+            [this] { return cancelled(); }))
+        return;
     server.Log(QStringLiteral("GroupStore"));
     groups.Store(true);
     FDB->CommitTransaction(1);

@@ -13,7 +13,7 @@
 #include "sync/iphone/iphone_passwords.h"
 #include "sync/iphone/iphone_server_ext.h"
 #include "sync/iphone/iphone_sync.h"
-#include "sync/iphone/iphone_sync_pattern.h"
+#include "sync/iphone/iphone_sync_pass.h"
 #include "sync/iphone/iphone_todos.h"
 
 #include <vector>
@@ -62,20 +62,22 @@ void TiPhoneSync::SyncToDoLists(TSyncInfoList &Map)
     server.Log(QStringLiteral("ToDoListsCount=%1").arg(lists.Count()));
     Map.Load(FidDevice, iPSMapToDoLists);
     server.Log(QStringLiteral("SyncInfoCount=%1").arg(Map.Count()));
-    std::vector<TPhoneItem<TiPSTaskList>> phone;
+    TiPSPhoneItems<TiPSTaskList> phone;
     for (int i = 0; i < server.TaskListCount(); ++i) {
         TiPSTaskList *record = server.GetTaskList(i);
-        phone.push_back({textRecordId(record->RecordId), 0, record});
+        phone.Add(textRecordId(record->RecordId), 0, record);
     }
-    server.Log(QStringLiteral("TaskListsCount=%1").arg(phone.size()));
+    server.Log(QStringLiteral("TaskListsCount=%1").arg(phone.Size()));
     FDB->StartTransaction(1);
 
-    if (!dropGoneSides(Map, phone, lists, FDirection, FDeleteItems, [this] { return cancelled(); }))
+    if (!iPSDropGoneSides(Map, phone, lists, FDirection, FDeleteItems, [this] { return cancelled(); }))
         return;
 
     std::vector<TTreeInfo *> fresh = newLocalItems<TTreeInfo>(lists, Map);
 
-    for (const TPhoneItem<TiPSTaskList> &item : phone) {
+    for (const auto &item : phone) {
+        if (item.Removed)
+            continue;
         TiPSTaskList &record = *item.PhoneRecord;
         const int m = Map.IndexOfSyncInfo(item.PhoneID, false);
         if (m < 0) {
@@ -107,17 +109,16 @@ void TiPhoneSync::SyncToDoLists(TSyncInfoList &Map)
             return;
     }
 
-    for (TTreeInfo *list : fresh) {
-        if (FDirection != sdToQRVL) {
-            TiPSTaskList *record = server.AddTaskList();
-            ToDoListToRecord(*list, *record);
-            addWaitingMapping(Map, list->idItem(), record);
-        } else if (FDeleteItems) {
-            lists.DeleteItem(list->idItem(), true, true);
-        }
-        if (cancelled())
-            return;
-    }
+    if (!sendNewItems(
+            Map, fresh, FDirection, FDeleteItems,
+            [&](TTreeInfo &List) {
+                TiPSTaskList *record = server.AddTaskList();
+                ToDoListToRecord(List, *record);
+                return record;
+            },
+            [&](TTreeInfo &List) { lists.DeleteItem(List.idItem(), true, true); },
+            [this] { return cancelled(); }))
+        return;
     server.Log(QStringLiteral("ToDoListStore"));
     lists.Store(true);
     FDB->CommitTransaction(1);
@@ -135,22 +136,24 @@ void TiPhoneSync::SyncToDos(TToDoList &ToDos, TSyncInfoList &Map, TSyncInfoList 
     server.Log(QStringLiteral("ToDosCount=%1").arg(ToDos.Count()));
     Map.Load(FidDevice, iPSMapToDos);
     server.Log(QStringLiteral("SyncInfoCount=%1").arg(Map.Count()));
-    std::vector<TPhoneItem<TiPSTask>> phone;
+    TiPSPhoneItems<TiPSTask> phone;
     for (int i = 0; i < server.TaskCount(); ++i) {
         TiPSTask *record = server.GetTask(i);
-        phone.push_back({textRecordId(record->RecordId), 0, record});
+        phone.Add(textRecordId(record->RecordId), 0, record);
     }
-    server.Log(QStringLiteral("TasksCount=%1").arg(phone.size()));
+    server.Log(QStringLiteral("TasksCount=%1").arg(phone.Size()));
     FDB->StartTransaction(1);
 
-    if (!dropGoneSides(Map, phone, ToDos, FDirection, FDeleteItems, [this] { return cancelled(); }))
+    if (!iPSDropGoneSides(Map, phone, ToDos, FDirection, FDeleteItems, [this] { return cancelled(); }))
         return;
     StatusStep();
 
     std::vector<TToDo *> fresh = newLocalItems<TToDo>(ToDos, Map);
     server.Log(QStringLiteral("NewItemsCount=%1").arg(fresh.size()));
 
-    for (const TPhoneItem<TiPSTask> &item : phone) {
+    for (const auto &item : phone) {
+        if (item.Removed)
+            continue;
         TiPSTask &record = *item.PhoneRecord;
         const int m = Map.IndexOfSyncInfo(item.PhoneID, false);
         if (m < 0) {
@@ -176,19 +179,15 @@ void TiPhoneSync::SyncToDos(TToDoList &ToDos, TSyncInfoList &Map, TSyncInfoList 
             auto *todo = static_cast<TToDo *>(ToDos.FindItem(info->idLocalRecord()));
             if (todo && todo->CanExport()) {
                 const QString local = QString::number(todo->idItem());
-                const TItemRuleCase rule = applyItemRule(
-                    *info, record.DateModified, todo->LastChanged(), FDirection,
-                    Settings::Sync.ConflictReplace,
+                const auto toLocal = [&](TiPSTask &Record, TToDo &ToDo) {
+                    RecordToToDo(Record, ToDo, ListMap, Map);
+                };
+                const TItemRuleCase rule = iPSMergeItem(
+                    *info, *todo, record, ToDos, FDirection, Settings::Sync.ConflictReplace, Changes,
+                    &TSyncItems::PhoneTask,
                     // Goes to the phone at once, while this pass's transaction is open.
-                    [&] { ToDoToRecord(*todo, record, server, ListMap, Map); },
-                    [&] { RecordToToDo(record, *todo, ListMap, Map); },
-                    [&] {
-                        TSyncItems entry =
-                            conflictEntry(ToDos, *todo, record.DateModified,
-                                          [&](TToDo &Shown) { RecordToToDo(record, Shown, ListMap, Map); });
-                        entry.PhoneTask = &record;
-                        Changes.push_back(std::move(entry));
-                    });
+                    [&](TToDo &ToDo, TiPSTask &Record) { ToDoToRecord(ToDo, Record, server, ListMap, Map); },
+                    toLocal, toLocal);
                 if (ItemRuleToPhone(rule))
                     logToDoCase(ItemRuleCaseName(rule), local, record.RecordId);
                 else if (rule != TItemRuleCase::None)
@@ -233,21 +232,23 @@ void TiPhoneSync::SyncPassEntries(TPassEntryList &Entries, TSyncInfoList &Map,
     server.Log(QStringLiteral("PassEntriesCount=%1").arg(Entries.Count()));
     Map.Load(FidDevice, iPSMapPasswords);
     server.Log(QStringLiteral("SyncInfoCount=%1").arg(Map.Count()));
-    std::vector<TPhoneItem<TiPSPassword>> phone;
+    TiPSPhoneItems<TiPSPassword> phone;
     for (int i = 0; i < server.PasswordCount(); ++i) {
         TiPSPassword *record = server.GetPassword(i);
-        phone.push_back({textRecordId(record->RecordId), 0, record});
+        phone.Add(textRecordId(record->RecordId), 0, record);
     }
-    server.Log(QStringLiteral("PasswordsCount=%1").arg(phone.size()));
+    server.Log(QStringLiteral("PasswordsCount=%1").arg(phone.Size()));
     FDB->StartTransaction(1);
 
-    if (!dropGoneSides(Map, phone, Entries, FDirection, FDeleteItems, [this] { return cancelled(); }))
+    if (!iPSDropGoneSides(Map, phone, Entries, FDirection, FDeleteItems, [this] { return cancelled(); }))
         return;
 
     std::vector<TPassEntry *> fresh = newLocalItems<TPassEntry>(Entries, Map);
     server.Log(QStringLiteral("NewItemsCount=%1").arg(fresh.size()));
 
-    for (const TPhoneItem<TiPSPassword> &item : phone) {
+    for (const auto &item : phone) {
+        if (item.Removed)
+            continue;
         TiPSPassword &record = *item.PhoneRecord;
         const int m = Map.IndexOfSyncInfo(item.PhoneID, false);
         if (m < 0) {
@@ -264,34 +265,25 @@ void TiPhoneSync::SyncPassEntries(TPassEntryList &Entries, TSyncInfoList &Map,
             TSyncInfo *info = Map.Get(m);
             auto *entry = static_cast<TPassEntry *>(Entries.FindItem(info->idLocalRecord()));
             if (entry && entry->CanExport())
-                applyItemRule(
-                    *info, record.DateModified, entry->LastChanged(), FDirection,
-                    Settings::Sync.ConflictReplace, [&] { PassEntryToRecord(*entry, record); },
-                    [&] { RecordToPassEntry(record, *entry); },
-                    [&] {
-                        TSyncItems change =
-                            conflictEntry(Entries, *entry, record.DateModified,
-                                          [&](TPassEntry &Shown) { RecordToPassEntry(record, Shown); });
-                        change.PhonePassword = &record;
-                        Changes.push_back(std::move(change));
-                    });
+                iPSMergeItem(*info, *entry, record, Entries, FDirection, Settings::Sync.ConflictReplace,
+                             Changes, &TSyncItems::PhonePassword, PassEntryToRecord, RecordToPassEntry,
+                             RecordToPassEntry);
         }
         if (cancelled())
             return;
     }
     server.Log(QStringLiteral("NewItemsCount=%1").arg(fresh.size()));
 
-    for (TPassEntry *entry : fresh) {
-        if (FDirection != sdToQRVL) {
-            TiPSPassword *record = server.AddPassword();
-            PassEntryToRecord(*entry, *record);
-            addWaitingMapping(Map, entry->idItem(), record);
-        } else if (FDeleteItems) {
-            Entries.DeleteItem(entry->idItem(), true, true);
-        }
-        if (cancelled())
-            return;
-    }
+    if (!sendNewItems(
+            Map, fresh, FDirection, FDeleteItems,
+            [&](TPassEntry &Entry) {
+                TiPSPassword *record = server.AddPassword();
+                PassEntryToRecord(Entry, *record);
+                return record;
+            },
+            [&](TPassEntry &Entry) { Entries.DeleteItem(Entry.idItem(), true, true); },
+            [this] { return cancelled(); }))
+        return;
     server.Log(QStringLiteral("PassEntriesStore"));
     Entries.Store(true);
     FDB->CommitTransaction(1);
@@ -308,22 +300,24 @@ void TiPhoneSync::SyncPassGroups(TSyncInfoList &Map, TSyncInfoList &EntryMap)
     server.Log(QStringLiteral("GroupsCount=%1").arg(groups.Count()));
     Map.Load(FidDevice, iPSMapPassGroups);
     server.Log(QStringLiteral("SyncInfoCount=%1").arg(Map.Count()));
-    std::vector<TPhoneItem<TiPSPassGroup>> phone;
+    TiPSPhoneItems<TiPSPassGroup> phone;
     for (int i = 0; i < server.PassGroupCount(); ++i) {
         TiPSPassGroup *record = server.GetPassGroup(i);
-        phone.push_back({textRecordId(record->RecordId), iPSNameHash(record->Title), record});
+        phone.Add(textRecordId(record->RecordId), iPSNameHash(record->Title), record);
     }
-    server.Log(QStringLiteral("PassGroupsCount=%1").arg(phone.size()));
+    server.Log(QStringLiteral("PassGroupsCount=%1").arg(phone.Size()));
     FDB->StartTransaction(1);
 
     // Password groups never go to the trash.
-    if (!dropGoneSides(
-            Map, phone, groups, FDirection, FDeleteItems, [this] { return cancelled(); }, false))
+    if (!iPSDropGoneSides(Map, phone, groups, FDirection, FDeleteItems, [this] { return cancelled(); },
+                          {.ToTrash = false}))
         return;
 
     std::vector<TPassGroup *> fresh = newLocalItems<TPassGroup>(groups, Map);
 
-    for (const TPhoneItem<TiPSPassGroup> &item : phone) {
+    for (const auto &item : phone) {
+        if (item.Removed)
+            continue;
         TiPSPassGroup &record = *item.PhoneRecord;
         const int m = Map.IndexOfSyncInfo(item.PhoneID, false);
         if (m < 0) {
@@ -342,34 +336,31 @@ void TiPhoneSync::SyncPassGroups(TSyncInfoList &Map, TSyncInfoList &EntryMap)
         } else {
             TSyncInfo *info = Map.Get(m);
             auto *group = static_cast<TPassGroup *>(groups.FindItem(info->idLocalRecord()));
-            if (group && group->CanExport()) {
-                const bool localChanged = group->LastChanged() > info->LastChanged();
-                if (item.PhoneHash != info->Hash() || localChanged) {
-                    if (LocalContainerWins(FDirection, localChanged)) {
-                        PassGroupToRecord(*group, record, server, Map, EntryMap);
-                        info->SetHash(iPSNameHash(record.Title));
-                    } else {
-                        RecordToPassGroup(record, *group, server, Map, EntryMap);
-                        info->SetHash(item.PhoneHash);
-                    }
-                }
-            }
+            if (group && group->CanExport())
+                iPSMergeContainer(
+                    *info, *group, record, item.PhoneHash, FDirection,
+                    [&](TPassGroup &Group, TiPSPassGroup &Record) {
+                        PassGroupToRecord(Group, Record, server, Map, EntryMap);
+                        return iPSNameHash(Record.Title);
+                    },
+                    [&](TiPSPassGroup &Record, TPassGroup &Group) {
+                        RecordToPassGroup(Record, Group, server, Map, EntryMap);
+                    });
         }
         if (cancelled())
             return;
     }
 
-    for (TPassGroup *group : fresh) {
-        if (FDirection != sdToQRVL) {
-            TiPSPassGroup *record = server.AddPassGroup();
-            PassGroupToRecord(*group, *record, server, Map, EntryMap);
-            addWaitingMapping(Map, group->idItem(), record);
-        } else if (FDeleteItems) {
-            groups.DeleteItem(group->idItem(), false, true);
-        }
-        if (cancelled())
-            return;
-    }
+    if (!sendNewItems(
+            Map, fresh, FDirection, FDeleteItems,
+            [&](TPassGroup &Group) {
+                TiPSPassGroup *record = server.AddPassGroup();
+                PassGroupToRecord(Group, *record, server, Map, EntryMap);
+                return record;
+            },
+            [&](TPassGroup &Group) { groups.DeleteItem(Group.idItem(), false, true); },
+            [this] { return cancelled(); }))
+        return;
     server.Log(QStringLiteral("GroupStore"));
     groups.Store(true);
     FDB->CommitTransaction(1);

@@ -6,8 +6,12 @@ Usage: fake_iphone.py STORE.json PORT [PART_SIZE]
 
 STORE.json holds {"groups": [{"id": 1, "name": ...}], "contacts": [{"recordId": 1, "firstName":
 ..., "lastName": ..., "groupIds": [1], "dateModified": [y, m, d, h, min, s] (UTC)}], "calendars": [{"recordId": "c1", "title": ...,
-"default": 1}], "events": [{"recordId": "e1", "title": ..., "calendarId": "c1", "starts": [y, m,
-d, h, min], "ends": [...]}], "taskLists": [{"recordId": "L1", "title": ...}], "tasks": [{"recordId":
+"default": 1, "color": [r, g, b], "readOnly": 1}], "events": [{"recordId": "e1", "title": ...,
+"calendarId": "c1", "starts": [y, m, d, h, min] (UTC), "ends": [...], "allDay": 0, "location": ...,
+"notes": ..., "dateModified": [y, m, d, h, min, s], "alarms": [{"relativeOffset": -900}], "rules":
+[{"frequency": 1, "interval": 1, "weekdays": ["2"], "endCount": 5, "endDate": [y, m, d]}],
+"organizer": {"name": ..., "url": ...}, "attendees": [{"name": ..., "role": 1, "status": 2, "type":
+1, "url": ...}]}], "taskLists": [{"recordId": "L1", "title": ...}], "tasks": [{"recordId":
 "T1", "subject": ..., "listId": "L1", "parentId": "", "dateFrom": [y, m, d], "dateTo": [y, m, d],
 "alertTime": [y, m, d, h, min, s] (UTC), "notes": ..., "priority": 1, "completion": 50, "expanded": ""}],
 "passwordGroups": [{"recordId": "G1", "title": ..., "parentId": ""}], "passwords": [{"recordId": "P1",
@@ -37,6 +41,9 @@ Switches of a connection:
   refuse           every operation of a to-do or password batch is refused (code 5)
   leave-on-end     the connection is closed after the end (4/2) or abort (4/6) of a sync, as the
                    phone app does
+Events are sent for the dates asked, the first day left out and the last one in (a phone may cut
+the range's edges otherwise than the computer). Events and calendars written by the computer are kept
+in the store's form, an event's "dateModified" stamped with the phone's clock.
 Parts hold PART_SIZE contacts, events, to-dos or passwords (default 50); to-do lists and password
 groups come with the first part. Runs until standard input closes.
 """
@@ -86,15 +93,101 @@ def group_xml(g):
 
 
 def calendar_xml(c):
-    return "<calendar>%s%s%s</calendar>" % (element("recordId", c["recordId"]), element("title", c.get("title", "")),
-                                            element("default", c.get("default", 0)))
+    text = element("recordId", c["recordId"]) + element("title", c.get("title", ""))
+    text += element("default", c.get("default", 0))
+    if "color" in c:
+        text += "<color>%s</color>" % "".join(element(k, v) for k, v in zip("rgb", c["color"]))
+    if c.get("readOnly"):
+        text += element("allowsContentModifications", 0)
+    return "<calendar>%s</calendar>" % text
+
+
+def participant_xml(tag, p):
+    defaults = {"name": "", "role": 0, "status": 0, "type": 0, "url": ""}
+    return "<%s>%s</%s>" % (tag, "".join(element(k, p.get(k, d)) for k, d in defaults.items()), tag)
+
+
+def rule_xml(r):
+    text = element("frequency", r.get("frequency", 0)) + element("interval", r.get("interval", 1))
+    for key in ("weekday", "monthday", "month"):
+        text += "".join(element(key, v) for v in r.get(key + "s", []))
+    if r.get("endDate"):
+        text += date_parts("endDate", r["endDate"], ("year", "month", "day"))
+    if r.get("endCount"):
+        text += element("endCount", r["endCount"])
+    return "<recurrenceRule>%s</recurrenceRule>" % text
 
 
 def event_xml(e):
-    return "<event>%s%s%s%s%s%s</event>" % (
-        element("recordId", e["recordId"]), element("title", e.get("title", "")), element("allDay", 0),
-        date_parts("starts", e.get("starts", [2027, 1, 4, 10, 0])),
-        date_parts("ends", e.get("ends", [2027, 1, 4, 11, 0])), element("calendarId", e.get("calendarId", "")))
+    text = "".join([element("recordId", e["recordId"]), element("title", e.get("title", "")),
+                    element("allDay", e.get("allDay", 0)),
+                    date_parts("starts", e.get("starts", [2027, 1, 4, 10, 0])),
+                    date_parts("ends", e.get("ends", [2027, 1, 4, 11, 0])),
+                    element("calendarId", e.get("calendarId", ""))])
+    for key in ("location", "notes"):
+        if e.get(key):
+            text += element(key, e[key])
+    if e.get("dateModified"):
+        text += date_parts("dateModified", e["dateModified"], ("year", "month", "day", "hour", "minute", "second"))
+    text += "".join(rule_xml(r) for r in e.get("rules", []))
+    text += "".join("<alarm>%s</alarm>" % element("relativeOffset", a["relativeOffset"]) for a in e.get("alarms", []))
+    if e.get("organizer"):
+        text += participant_xml("organizer", e["organizer"])
+    text += "".join(participant_xml("attendee", a) for a in e.get("attendees", []))
+    return "<event>%s</event>" % text
+
+
+def numbers_of(node, keys):
+    return [int(node.findtext(k)) for k in keys]
+
+
+def parse_calendar(op):
+    """A calendar operation in the store's form."""
+    fields = {c.tag: (c.text or "") for c in op if c.tag not in ("operation", "opNum", "color")}
+    color = op.find("color")
+    if color is not None:
+        fields["color"] = numbers_of(color, "rgb")
+    return fields
+
+
+def parse_event(op):
+    """An event operation in the store's form; what the computer leaves out it has cleared, except
+    the participants, which only the phone writes."""
+    fields = {"location": "", "notes": "", "alarms": [], "rules": []}
+    for child in op:
+        tag = child.tag
+        if tag in ("operation", "opNum"):
+            continue
+        if tag in ("starts", "ends"):
+            fields[tag] = numbers_of(child, ("year", "month", "day", "hour", "minute"))
+        elif tag == "allDay":
+            fields[tag] = int(child.text)
+        elif tag == "alarm":
+            fields["alarms"].append({"relativeOffset": int(child.findtext("relativeOffset") or 0)})
+        elif tag == "recurrenceRule":
+            rule = {"frequency": int(child.findtext("frequency")), "interval": int(child.findtext("interval"))}
+            for key in ("weekday", "monthday", "month"):
+                values = [w.text for w in child.findall(key)]
+                if values:
+                    rule[key + "s"] = values
+            if child.find("endCount") is not None:
+                rule["endCount"] = int(child.findtext("endCount"))
+            if child.find("endDate") is not None:
+                rule["endDate"] = numbers_of(child.find("endDate"), ("year", "month", "day"))
+            fields["rules"].append(rule)
+        else:
+            fields[tag] = child.text or ""
+    now = datetime.now(timezone.utc)
+    fields["dateModified"] = [now.year, now.month, now.day, now.hour, now.minute, now.second]
+    return fields
+
+
+def in_range(event, asked):
+    """The phone's own cut of the asked dates: after the first day, up to and with the last."""
+    if asked is None:
+        return True
+    day = tuple(event.get("starts", [2027, 1, 4, 10, 0])[:3])
+    return asked[0] < day <= asked[1]
 
 
 def texts_xml(tag, record, names):
@@ -157,6 +250,7 @@ class Phone:
         self.received = []
         self.lock = threading.Lock()
         self.spoilt = False
+        self.asked_range = None
 
     # --- sending
     def send(self, conn, opts, text):
@@ -183,8 +277,8 @@ class Phone:
 
     # --- answers
     def parts(self, kind):
-        records = {1: self.store["contacts"], 5: self.store["events"], 8: self.store["tasks"],
-                   11: self.store["passwords"]}[kind]
+        events = [e for e in self.store["events"] if in_range(e, self.asked_range)]
+        records = {1: self.store["contacts"], 5: events, 8: self.store["tasks"], 11: self.store["passwords"]}[kind]
         chunks = [records[i:i + self.part_size] for i in range(0, len(records), self.part_size)] or [[]]
         return chunks
 
@@ -246,7 +340,12 @@ class Phone:
             if key == "taskLists":  # the phone drops a list's to-dos with it
                 self.store["tasks"] = [t for t in self.store["tasks"] if t.get("listId") != gone]
             return op_num, None
-        fields = {child.tag: field_value(child) for child in op if child.tag not in ("operation", "opNum")}
+        if key == "events":
+            fields = parse_event(op)
+        elif key == "calendars":
+            fields = parse_calendar(op)
+        else:
+            fields = {child.tag: field_value(child) for child in op if child.tag not in ("operation", "opNum")}
         if key in ("passwordGroups", "passwords"):
             for n in SCRAMBLED:
                 if n in fields:
@@ -300,6 +399,9 @@ class Phone:
             first = id_ == 2 if type_ == 12 else id_ == 0
             if type_ in asks and first:
                 kind = asks[type_]
+                if kind == 5:
+                    self.asked_range = tuple(tuple(numbers_of(root.find(n), ("year", "month", "day")))
+                                             for n in ("startDate", "endDate"))
                 self.pending_parts[kind] = self.parts(kind)
                 self.next_part[kind] = 1
                 reply = self.part_doc(kind, 0, opts)

@@ -244,7 +244,7 @@ TEST_F(IPhoneEventCopies, CalendarsAndCategoriesFollowTheMappings)
     EXPECT_EQ(record->Calendar, phoneHome);
 }
 
-TEST_F(IPhoneEventCopies, AllDayEventsEndAtTheLastMinuteOfTheirLastDay)
+TEST_F(IPhoneEventCopies, AllDayEventsEndAtTheStartOfTheirLastDay)
 {
     qrvltest::ScopedZone zone("Europe/Berlin");
     TTask *event = newEvent(EncodeDate(2030, 5, 1), EncodeDate(2030, 5, 3), true);
@@ -256,7 +256,7 @@ TEST_F(IPhoneEventCopies, AllDayEventsEndAtTheLastMinuteOfTheirLastDay)
     EXPECT_EQ(XMLFactsBelow(facts, QStringLiteral("event/starts/")),
               QStringLiteral("year=2030 month=5 day=1 hour=0 minute=0"));
     EXPECT_EQ(XMLFactsBelow(facts, QStringLiteral("event/ends/")),
-              QStringLiteral("year=2030 month=5 day=2 hour=23 minute=59"));
+              QStringLiteral("year=2030 month=5 day=2 hour=0 minute=0"));
 
     // The phone's end of 2 May 00:00 is the local end 3 May 00:00.
     TiPSEvent *received = lists.AddEvent();
@@ -273,6 +273,52 @@ TEST_F(IPhoneEventCopies, AllDayEventsEndAtTheLastMinuteOfTheirLastDay)
     EXPECT_EQ(StampText(local->StartTime()), QStringLiteral("2030-05-01 00:00:00"));
     EXPECT_EQ(StampText(local->EndTime()), QStringLiteral("2030-05-03 00:00:00"));
     EXPECT_EQ(local->Title(), QStringLiteral("Trip"));
+}
+
+// An all-day event sent to the phone and read back keeps its days, also when they cross a month,
+// a year or a change of summer time; a second trip out writes the same end again.
+TEST_F(IPhoneEventCopies, AllDayEventsComeBackWithTheSameDays)
+{
+    qrvltest::ScopedZone zone("Europe/Berlin");
+    struct TCase
+    {
+        const char *Name;
+        TDateTime Start, End; // the local end: the midnight after the last day
+        const char *PhoneEnds;
+    };
+    const TCase cases[] = {
+        {"one day", EncodeDate(2030, 5, 7), EncodeDate(2030, 5, 8),
+         "year=2030 month=5 day=7 hour=0 minute=0"},
+        {"several days", EncodeDate(2030, 5, 1), EncodeDate(2030, 5, 4),
+         "year=2030 month=5 day=3 hour=0 minute=0"},
+        {"across a month end", EncodeDate(2030, 5, 30), EncodeDate(2030, 6, 2),
+         "year=2030 month=6 day=1 hour=0 minute=0"},
+        {"across a year end", EncodeDate(2030, 12, 31), EncodeDate(2031, 1, 2),
+         "year=2031 month=1 day=1 hour=0 minute=0"},
+        {"across the change to summer time", EncodeDate(2030, 3, 30), EncodeDate(2030, 4, 1),
+         "year=2030 month=3 day=31 hour=0 minute=0"},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TTask *event = newEvent(c.Start, c.End, true);
+        TiPSEvent *record = lists.AddEvent();
+        EventToRecord(*event, *record, lists, nullptr, nullptr);
+        throughTheWire(*record);
+        EXPECT_EQ(XMLFactsBelow(XMLFacts(record->SaveToXML()), QStringLiteral("event/ends/")),
+                  QString::fromLatin1(c.PhoneEnds));
+
+        TTask *back =
+            newEvent(EncodeDate(2030, 6, 1) + EncodeTime(8, 0), EncodeDate(2030, 6, 1) + EncodeTime(9, 0));
+        recordToEvent(*record, *back);
+        EXPECT_TRUE(back->AllDay());
+        EXPECT_EQ(StampText(back->StartTime()), StampText(c.Start));
+        EXPECT_EQ(StampText(back->EndTime()), StampText(c.End));
+
+        TiPSEvent *again = lists.AddEvent();
+        EventToRecord(*back, *again, lists, nullptr, nullptr);
+        EXPECT_EQ(XMLFactsBelow(XMLFacts(again->SaveToXML()), QStringLiteral("event/ends/")),
+                  QString::fromLatin1(c.PhoneEnds));
+    }
 }
 
 TEST_F(IPhoneEventCopies, TimedEventsGoOutInUTCAndComeBackLocal)

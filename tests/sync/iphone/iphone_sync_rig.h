@@ -6,6 +6,7 @@
 #include "sync/iphone/iphone_sync.h"
 
 #include "app/core/language.h"
+#include "db/database.h"
 #include "items/core/item_types.h"
 #include "items/core/sync_info.h"
 #include "items/core/sync_profiles.h"
@@ -25,35 +26,20 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <memory>
 
 namespace iphonetest {
 
+// The test phone's device id.
 inline const QString PhoneUUID = QStringLiteral("0F3C-PHONE-7");
 
 // A port nobody listens on right now.
 inline quint16 freePort()
 {
-    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = 0;
-    inet_pton(AF_INET, "127.0.0.1", &address.sin_addr);
-    socklen_t size = sizeof address;
-    quint16 port = 0;
-    if (bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0 &&
-        getsockname(fd, reinterpret_cast<sockaddr *>(&address), &size) == 0)
-        port = ntohs(address.sin_port);
-    ::close(fd);
-    return port;
+    return TClosedPort().Port();
 }
 
-class SyncRunRig : public SchemaDatabaseTest
+class iPhoneSyncRig : public SchemaDatabaseTest
 {
 protected:
     void SetUp() override
@@ -75,8 +61,10 @@ protected:
         SchemaDatabaseTest::TearDown();
     }
 
+    // MasterPass is stored enciphered as the options write it; Extra: more "Name=Value" lines.
     qint32 addProfile(TItemTypes Kinds, const QString &DeviceID, TSyncDirection Direction = sd2Way,
-                      bool DeleteItems = false, const QString &MasterPass = QString())
+                      bool DeleteItems = false, const QString &MasterPass = QString(),
+                      const QStringList &Extra = {})
     {
         TThreadParamList list(db.get());
         TThreadParam *p = list.AddNew();
@@ -88,6 +76,8 @@ protected:
         p->Params().SetValue(QStringLiteral("DeviceID"), DeviceID);
         p->Params().SetValue(QStringLiteral("Port"), QString::number(port));
         SetSecretSyncParam(p->Params(), QStringLiteral("MasterPass"), MasterPass);
+        for (const QString &line : Extra)
+            p->Params().SetValue(line.section(u'=', 0, 0), line.section(u'=', 1));
         p->Store(false);
         return p->idThreadParam();
     }

@@ -1,6 +1,6 @@
 // A phone profile's run on its own sync thread against the test phone
 // (tests/servers/fake_iphone.py) over 127.0.0.1, on a real database: pairing, the end of a run,
-// contacts and groups both ways, and records the phone refuses.
+// contacts and groups both ways, every kind in one run each way, and records the phone refuses.
 
 #include "sync/iphone/iphone_sync.h"
 
@@ -10,10 +10,19 @@
 #include "items/core/item_types.h"
 #include "items/core/sync_info.h"
 #include "items/core/sync_profiles.h"
+#include "app/core/datetime.h"
+#include "items/core/categories.h"
 #include "items/modules/contacts.h"
+#include "items/modules/event.h"
+#include "items/modules/event_list.h"
+#include "items/modules/pass_entries.h"
+#include "items/modules/pass_groups.h"
+#include "items/modules/todo.h"
+#include "items/modules/todo_lists.h"
 #include "sync/framework/sync_hooks.h"
 #include "sync/framework/sync_thread.h"
 #include "sync/iphone/iphone_contacts.h"
+#include "sync/iphone/iphone_passwords.h"
 #include "tests/common/test_support.h"
 #include "tests/common/wait_until.h"
 #include "tests/sync/iphone/iphone_sync_rig.h"
@@ -24,6 +33,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QScopeGuard>
 #include <QDateTime>
 #include <QTemporaryDir>
 
@@ -33,14 +43,29 @@
 #include <unistd.h>
 
 #include <memory>
+#include <utility>
 
 namespace {
 
 using iphonetest::freePort;
 using iphonetest::PhoneUUID;
 
-class iPhoneSyncRunTest : public iphonetest::SyncRunRig
+class iPhoneSyncRunTest : public iphonetest::iPhoneSyncRig
 {
+protected:
+    // The stored contact groups as "name: n members".
+    QStringList storedGroups()
+    {
+        TContactList groups(db.get(), true, false, false);
+        groups.LoadAccount(1);
+        QStringList found;
+        for (int i = 0; i < groups.Count(); ++i)
+            if (auto *group = dynamic_cast<TContactGroup *>(groups.Get(i)))
+                found << QStringLiteral("%1: %2 members")
+                             .arg(group->GetFieldByID(80))
+                             .arg(group->Contacts().size());
+        return found;
+    }
 };
 
 QJsonObject twoContactsInAGroup()
@@ -97,15 +122,7 @@ TEST_F(iPhoneSyncRunTest, ContactsAndGroupsComeInAndGoOutFromTheMappings)
     EXPECT_EQ(storedNames(), (QStringList{"Ada Lovelace", "Charles Babbage"}));
     EXPECT_EQ(mappings(iPSMapContacts), 2);
     EXPECT_EQ(mappings(iPSMapContGroups), 1);
-    {
-        TContactList groups(db.get(), true, false, false);
-        groups.LoadAccount(1);
-        ASSERT_EQ(groups.Count(), 1);
-        auto *group = dynamic_cast<TContactGroup *>(groups.Get(0));
-        ASSERT_NE(group, nullptr);
-        EXPECT_EQ(group->GetFieldByID(80), "Family");
-        EXPECT_EQ(group->Contacts().size(), 2);
-    }
+    EXPECT_EQ(storedGroups(), QStringList{"Family: 2 members"});
     // Nothing was new here: the phone got no change batch.
     EXPECT_FALSE(commands().contains("3/0"));
 
@@ -126,6 +143,137 @@ TEST_F(iPhoneSyncRunTest, ContactsAndGroupsComeInAndGoOutFromTheMappings)
     phoneNames.sort();
     EXPECT_EQ(phoneNames, (QStringList{"Ada", "Charles", "Grace"}));
     EXPECT_EQ(mappings(iPSMapContacts), 3);
+}
+
+// The first connection brings every kind into an empty database in one run; the second, to a
+// phone that never synced, takes all of it back out. Each kind keeps its own records and
+// mappings, and each run ends with one end command.
+TEST_F(iPhoneSyncRunTest, EveryKindComesInAndGoesBackOutInOneRunEach)
+{
+    // The user may edit categories, as a sign-in would tell.
+    const bool categoriesReadOnly = std::exchange(CategoriesReadOnly, false);
+    const auto restore = qScopeGuard([&] { CategoriesReadOnly = categoriesReadOnly; });
+    const QString master = QStringLiteral("Tr0ub4dor&3");
+    const QDate day = QDate::currentDate().addDays(10);
+    const QJsonArray starts{day.year(), day.month(), day.day(), 9, 0};
+    const QJsonArray ends{day.year(), day.month(), day.day(), 10, 30};
+    QJsonObject records = twoContactsInAGroup();
+    records["calendars"] = QJsonArray{QJsonObject{
+        {"recordId", "c1"}, {"title", "Work"}, {"default", 1}, {"color", QJsonArray{10, 20, 30}}}};
+    records["events"] = QJsonArray{QJsonObject{
+        {"recordId", "e1"}, {"title", "Review"}, {"calendarId", "c1"}, {"starts", starts}, {"ends", ends}}};
+    records["taskLists"] = QJsonArray{QJsonObject{{"recordId", "L1"}, {"title", "Home"}}};
+    records["tasks"] = QJsonArray{QJsonObject{{"recordId", "T1"},
+                                              {"subject", "Move house"},
+                                              {"listId", "L1"},
+                                              {"dateTo", QJsonArray{2027, 3, 20}}}};
+    records["passwordGroups"] = QJsonArray{QJsonObject{{"recordId", "G1"}, {"title", "Banks"}}};
+    records["passwords"] = QJsonArray{QJsonObject{{"recordId", "P1"},
+                                                  {"title", "Savings"},
+                                                  {"groupId", "G1"},
+                                                  {"username", "ada"},
+                                                  {"password", "s3cr\u00e9t"}}};
+    records["masterPassword"] = master;
+    ASSERT_TRUE(startRun(addProfile({itContact, itTask, itToDo, itPassEntry}, PhoneUUID, sd2Way, false,
+                                    master, {"CreateCal=1"})));
+    ASSERT_TRUE(startPhone(records)) << phone->Errors().toStdString();
+    ASSERT_TRUE(syncOnce(1));
+    QStringList got = commands();
+    EXPECT_EQ(got.count("4/2"), 1) << got.join(' ').toStdString();
+    EXPECT_FALSE(got.contains("4/6"));
+
+    EXPECT_EQ(storedNames(), (QStringList{"Ada Lovelace", "Charles Babbage"}));
+    EXPECT_EQ(storedGroups(), QStringList{"Family: 2 members"});
+    {
+        TCategoryList categories(db.get());
+        categories.Load();
+        const int work = categories.IndexOfCategory(QStringLiteral("Work"));
+        ASSERT_GE(work, 0);
+        TTaskList events(db.get(), false);
+        events.LoadAccount(1, 0, 0);
+        ASSERT_EQ(events.Count(), 1);
+        TTask *review = events.Get(0);
+        EXPECT_EQ(review->Title(), "Review");
+        EXPECT_EQ(review->Category().idCategory(), categories.Get(work)->idCategory());
+        const QDateTime utc(day, QTime(9, 0), Qt::UTC);
+        EXPECT_NEAR(review->StartTime(), qrvl::QDateTimeToDateTime(utc.toLocalTime()), 1.0 / 86400);
+    }
+    {
+        TToDoListInfoList lists(db.get());
+        lists.LoadAccount(1);
+        ASSERT_EQ(lists.Count(), 1);
+        EXPECT_EQ(lists.Items(0)->Name(), "Home");
+        TToDoList todos(db.get(), false);
+        todos.LoadAccount(1);
+        ASSERT_EQ(todos.Count(), 1);
+        EXPECT_EQ(todos.Get(0)->Title(), "Move house");
+        EXPECT_EQ(todos.Get(0)->idList(), lists.Items(0)->idItem());
+        EXPECT_EQ(todos.Get(0)->DueDate(), qrvl::EncodeDate(2027, 3, 20));
+    }
+    {
+        TPassEntryList entries(db.get(), false);
+        entries.LoadAll();
+        ASSERT_EQ(entries.Count(), 1);
+        EXPECT_EQ(entries.Get(0)->GetFieldByID(PassTitleFieldID), "Savings");
+        EXPECT_EQ(entries.Get(0)->GetFieldByID(PassUserNameFieldID), "ada");
+        EXPECT_EQ(entries.Get(0)->GetFieldByID(PassPasswordFieldID), QString::fromUtf8("s3cr\u00e9t"));
+        TPassGroupList groups(db.get(), false);
+        groups.LoadAll();
+        ASSERT_EQ(groups.Count(), 1);
+        EXPECT_EQ(groups.Get(0)->Subject(), "Banks");
+        EXPECT_EQ(groups.Get(0)->PassEntries(), QStringList{QString::number(entries.Get(0)->idItem())});
+    }
+    const qint32 kinds[] = {iPSMapContacts,  iPSMapContGroups, iPSMapCategories, iPSMapEvents,
+                            iPSMapToDoLists, iPSMapToDos,      iPSMapPassGroups, iPSMapPasswords};
+    const int mapped[] = {2, 1, 1, 1, 1, 1, 1, 1};
+    for (size_t i = 0; i < std::size(kinds); ++i)
+        EXPECT_EQ(mappings(kinds[i]), mapped[i]) << "kind " << kinds[i];
+
+    // A phone that never synced: no mappings, nothing on the phone but its master password.
+    for (const qint32 kind : kinds)
+        TSyncInfoList(db.get(), stiPhone).Delete(iPhoneSyncDeviceId(PhoneUUID), kind);
+    phone.reset();
+    ASSERT_TRUE(startPhone({{"masterPassword", master}})) << phone->Errors().toStdString();
+    ASSERT_TRUE(syncOnce(1));
+    got = commands();
+    EXPECT_EQ(got.count("4/2"), 1) << got.join(' ').toStdString();
+    EXPECT_FALSE(got.contains("4/6"));
+
+    const QJsonObject out = dump();
+    const auto only = [&](const char *Key) {
+        const QJsonArray all = out.value(QLatin1String(Key)).toArray();
+        EXPECT_EQ(all.size(), 1) << Key;
+        return all.isEmpty() ? QJsonObject() : all.first().toObject();
+    };
+    QStringList phoneNames;
+    const QJsonObject family = only("groups");
+    EXPECT_EQ(family.value("name").toString(), "Family");
+    for (const QJsonValue &c : out.value("contacts").toArray()) {
+        phoneNames << c.toObject().value("firstName").toString();
+        // The test phone keeps a member's group as the contact's one "groupID".
+        EXPECT_EQ(c.toObject().value("groupID").toString(), QString::number(family.value("id").toInt()));
+    }
+    phoneNames.sort();
+    EXPECT_EQ(phoneNames, (QStringList{"Ada", "Charles"}));
+    const QJsonObject work = only("calendars");
+    EXPECT_EQ(work.value("title").toString(), "Work");
+    const QJsonObject review = only("events");
+    EXPECT_EQ(review.value("title").toString(), "Review");
+    EXPECT_EQ(review.value("calendarId"), work.value("recordId"));
+    EXPECT_EQ(review.value("starts").toArray(), starts);
+    EXPECT_EQ(review.value("ends").toArray(), ends);
+    const QJsonObject home = only("taskLists");
+    EXPECT_EQ(home.value("title").toString(), "Home");
+    const QJsonObject move = only("tasks");
+    EXPECT_EQ(move.value("subject").toString(), "Move house");
+    EXPECT_EQ(move.value("listId"), home.value("recordId"));
+    const QJsonObject banks = only("passwordGroups");
+    EXPECT_EQ(banks.value("title").toString(), "Banks");
+    const QJsonObject savings = only("passwords");
+    EXPECT_EQ(savings.value("title").toString(), "Savings");
+    EXPECT_EQ(savings.value("username").toString(), "ada");
+    EXPECT_EQ(savings.value("password").toString(), QString::fromUtf8("s3cr\u00e9t"));
+    EXPECT_EQ(savings.value("groupId"), banks.value("recordId"));
 }
 
 TEST_F(iPhoneSyncRunTest, ARecordThePhoneRefusedIsNotDeletedLater)

@@ -62,12 +62,12 @@ QJsonObject byField(const QJsonArray &Records, const QString &Field, const QStri
     return {};
 }
 
-class iPhoneSyncToDosTest : public iphonetest::SyncRunRig
+class iPhoneSyncToDosTest : public iphonetest::iPhoneSyncRig
 {
 protected:
     void TearDown() override
     {
-        SyncRunRig::TearDown();
+        iPhoneSyncRig::TearDown();
         SyncPromptHooks() = {};
         Settings::Sync.ConflictReplace = false;
     }

@@ -1,4 +1,4 @@
-#include "sync/iphone/iphone_sync_pattern.h"
+#include "sync/iphone/iphone_sync_pass.h"
 
 TItemRuleCase ItemRuleCase(TDateTime PhoneTime, TDateTime LocalTime, TDateTime MapTime,
                            TSyncDirection Direction, bool ConflictReplace)
