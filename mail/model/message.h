@@ -273,6 +273,8 @@ public:
     bool KnownStored() const { return FIsStored; }
     // Forgets what PrepareNewForStore made when no StoreNew followed (the store ended before).
     void DiscardPreparedStore();
+    // Whether PrepareNewForStore made the message ready and no store has written it yet.
+    bool PreparedForStore() const { return FPrepared != nullptr; }
     // The message part of the item stream ("QRVL Message"); a message read back gets a new id.
     void StoreToStream(QIODevice &Stream) override;
     void LoadFromStream(QIODevice &Stream) override;
