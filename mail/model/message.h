@@ -257,7 +257,8 @@ public:
     // IsStored(), answered without the database while the answer is known.
     bool StoredAsKnown() { return isStored(); }
     // What storing a message known to be new needs and asks no database for: the parse, the
-    // attachments taken out, the body text and the compressed blobs of the row. TMessageList::Store
+    // attachments taken out (their stored bytes made too), the body text and the compressed blobs
+    // of the row. TMessageList::Store
     // runs it on helper threads for the messages after the one it writes; StoreNew then looks up
     // the parent and writes what was prepared. Nothing else may touch the message meanwhile.
     void PrepareNewForStore();
