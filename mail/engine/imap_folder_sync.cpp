@@ -785,7 +785,6 @@ void TIMAPThread::StoreServerMessage(const QString &UID, const QByteArray &Sourc
                                      bool &Cancel, qint32 Size, TDateTime ServerDate,
                                      const TSpooledSource *Spooled, TMessage *Made)
 {
-    finishCommit();
     Cancel = Cancelled();
     if (Cancel) {
         if (Made)
@@ -801,6 +800,8 @@ void TIMAPThread::StoreServerMessage(const QString &UID, const QByteArray &Sourc
         TMessage &Message;
         ~TRemove() { Thread->dropNewMessage(Message); }
     } remove{this, message};
+    // The connection is the commit's until it has ended.
+    finishCommit();
     SetStatus(LangText(6034).replace(QStringLiteral("%d"), QString::number(FItemsDone + 1)));
     // Scored once: the check before a hold and the intake's own see the same message.
     int spamVerdict = -1;
