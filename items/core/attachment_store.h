@@ -47,6 +47,9 @@ void StoreAttachmentDataTo(const TAttachment &Source, TAttachment &Target);
 // ShowStatus the calling thread's status advances one step first and then reports (index, count - 1)
 // after each attachment.
 void StoreAttachments(TAttachmentList &List, bool InTransaction, bool ShowStatus = false);
+// Makes the column's bytes of an attachment whose bytes are in memory (compressed where that pays)
+// ahead of its store, which then only writes them; needs no database.
+void PrepareAttachmentForStore(TAttachment &Attachment);
 
 // Loading replaces the list's content with one attachment per row, not modified. Without LoadData
 // the bytes stay in the database until somebody asks for them (AttachmentData, FetchAttachmentData,

@@ -29,6 +29,7 @@ void TAttachment::SetCID(const QString &Value)
 void TAttachment::SetData(const QByteArray &Value)
 {
     FData = Value;
+    FStoredForm.reset();
     FHasData = true;
     FSize = qint32(Value.size());
     FModified = true;
@@ -37,6 +38,7 @@ void TAttachment::SetData(const QByteArray &Value)
 void TAttachment::DropData()
 {
     FData.clear();
+    FStoredForm.reset();
     FHasData = false;
 }
 
@@ -45,11 +47,13 @@ void TAttachment::Assign(const TAttachment &Source, bool FullCopy)
     FFileName = Source.FFileName;
     FCID = Source.FCID;
     FData = Source.FData;
+    FStoredForm = Source.FStoredForm;
     FHasData = Source.FHasData;
     FSize = Source.FSize;
     FModified = true;
     if (FullCopy) {
         FidAttachment = Source.FidAttachment;
+        FKnownNew = Source.FKnownNew;
         FModified = Source.FModified;
     }
 }

@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QIODevice;
@@ -24,7 +25,15 @@ public:
     TAttachmentList *List() const { return FList; }
     qint64 idAttachment() const { return FidAttachment; }
     // For row readers: the id and change time of a stored row, without marking anything modified.
-    void SetidAttachment(qint64 Value) { FidAttachment = Value; }
+    void SetidAttachment(qint64 Value)
+    {
+        FidAttachment = Value;
+        FKnownNew = false;
+    }
+    // Whether the id is the one made for this attachment here and no store has written it yet: no
+    // row can have it, so its store inserts without asking.
+    bool KnownNew() const { return FKnownNew; }
+    void SetKnownNew(bool Value) { FKnownNew = Value; }
     qint64 idParent() const { return FidParent; }
     void SetidParent(qint64 Value) { FidParent = Value; }
     bool Modified() const { return FModified; }
@@ -44,6 +53,10 @@ public:
     // Replaces the bytes; the recorded size follows them.
     void SetData(const QByteArray &Value);
     void DropData();
+    // The bytes as the column stores them (see PrepareAttachmentForStore), made ahead of the store
+    // on any thread that owns the attachment meanwhile; null until made and once the bytes change.
+    const std::optional<QByteArray> &StoredForm() const { return FStoredForm; }
+    void SetStoredForm(QByteArray Value) { FStoredForm = std::move(Value); }
     qint32 Size() const { return FSize; }
     void SetSize(qint32 Value) { FSize = Value; }
 
@@ -65,7 +78,9 @@ private:
     QString FFileName;
     QString FCID;
     QByteArray FData;
+    std::optional<QByteArray> FStoredForm;
     bool FHasData = false;
+    bool FKnownNew = true;
     qint32 FSize = 0;
 };
 

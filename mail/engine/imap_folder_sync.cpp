@@ -32,6 +32,8 @@
 #include <QThreadPool>
 
 #include <algorithm>
+#include <chrono>
+#include <deque>
 #include <exception>
 #include <future>
 #include <memory>
@@ -45,6 +47,9 @@ constexpr int HeaderBatch = 500;
 // Whole messages asked for with one UID FETCH: the answer streams into the store, and after a
 // cancel at most this many are read and dropped.
 constexpr int WholeRange = 100;
+// What a range intake may hold read ahead while a batch commits.
+constexpr int MaxAheadMessages = 200;
+constexpr qsizetype MaxAheadBytes = 32 << 20;
 
 // The unfolded value of a header field of a raw header block; empty when absent.
 QString headerField(const QByteArray &Header, const QByteArray &Name)
@@ -146,6 +151,7 @@ void TIMAPThread::installRuleCallbacks()
 
 void TIMAPThread::openBatch()
 {
+    finishCommit();
     if (FBatchOpen)
         return;
     if (!FBatchRows) {
@@ -160,7 +166,24 @@ void TIMAPThread::openBatch()
     FBatchOpened = intakeMs();
 }
 
+bool TIMAPThread::committing() const
+{
+    return FCommitting.valid() && FCommitting.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
+}
+
+void TIMAPThread::finishCommit()
+{
+    if (FCommitting.valid())
+        FCommitting.get();
+}
+
 void TIMAPThread::commitBatch()
+{
+    finishCommit();
+    commitOpenBatch();
+}
+
+void TIMAPThread::commitOpenBatch()
 {
     if (!FBatchOpen)
         return;
@@ -168,7 +191,7 @@ void TIMAPThread::commitBatch()
         FBatchRows->Store(false, true);
         FDB->CommitTransaction(1);
     } catch (...) {
-        rollbackBatch();
+        rollbackOpenBatch();
         throw;
     }
     FBatchOpen = false;
@@ -177,7 +200,23 @@ void TIMAPThread::commitBatch()
     AnnounceCommittedMessages(*FDB, FBatchNotices);
 }
 
+void TIMAPThread::startCommit()
+{
+    FCommitting = std::async(std::launch::async, [this] { commitOpenBatch(); });
+}
+
 void TIMAPThread::rollbackBatch()
+{
+    try {
+        // A commit that failed on its own thread has rolled its batch back already.
+        finishCommit();
+    } catch (const Exception &e) {
+        MailLog(e.message());
+    }
+    rollbackOpenBatch();
+}
+
+void TIMAPThread::rollbackOpenBatch()
 {
     // Also runs while an exception unwinds: a database that fails here too must not end the thread.
     try {
@@ -546,8 +585,8 @@ void TIMAPThread::SyncFolder()
     MailLog(QStringLiteral("SyncFolder end"));
 }
 
-// A message of a range fetch made ahead of its turn, its parse and body text running on a helper
-// (nothing the database holds is needed for them). Dropped from the list unless taken.
+// A message of a range fetch made ahead of its turn, its parse, body text and stored form made on
+// a helper (nothing the database holds is needed for them). Dropped from the list unless taken.
 class TIMAPThread::TParsedAhead
 {
 public:
@@ -566,10 +605,10 @@ public:
         m_parsed = done->get_future();
         Pool.start([&Message, done] {
             try {
-                Message.Msg();
-                Message.BodyText();
-                Message.Subject();
-                Message.MessageID();
+                // Made here with a new id and stored as it came (no rule runs in a range): its
+                // blobs, attachment and address rows need no database, so only the writes stay
+                // on the worker. The spam filter reads the same headers and body text after it.
+                Message.PrepareNewForStore();
                 Message.FromAddress();
                 done->set_value();
             } catch (...) {
@@ -587,7 +626,6 @@ public:
             m_thread.dropNewMessage(*m_message);
     }
 
-    void Wait() const { m_parsed.wait(); }
     // Waits for the helper and hands the message over; a failure of its parse is the store's.
     TMessage &Take()
     {
@@ -608,15 +646,41 @@ private:
 
 void TIMAPThread::storeWholeRanges(QStringList UIDs)
 {
-    // One helper: it parses the next message while the worker stores the one before.
+    // Two helpers: while a batch commits, the messages read meanwhile are prepared as they come.
     QThreadPool parser;
-    parser.setMaxThreadCount(1);
+    parser.setMaxThreadCount(2);
     std::vector<THeldMessage> held;
-    struct THeldEnd
+    // Read and being prepared, or waiting for their store, oldest first.
+    std::deque<std::unique_ptr<TParsedAhead>> ahead;
+    qsizetype aheadBytes = 0;
+    struct TRangesEnd
     {
         TIMAPThread *Thread;
-        ~THeldEnd() { Thread->FHeld = nullptr; }
-    } heldEnd{this};
+        std::deque<std::unique_ptr<TParsedAhead>> &Ahead;
+        ~TRangesEnd()
+        {
+            // What was read ahead goes (the server still holds it); a commit still running ends
+            // first and keeps its outcome for the batch's end.
+            Ahead.clear();
+            Thread->FHeld = nullptr;
+            Thread->FCommitAhead = false;
+            if (Thread->FCommitting.valid())
+                Thread->FCommitting.wait();
+        }
+    } rangesEnd{this, ahead};
+    FCommitAhead = true;
+    // Stores the oldest messages read while more than Keep wait; Wait: also while a commit runs.
+    const auto storeAhead = [&](bool &ACancel, size_t Keep, bool Wait) {
+        while (ahead.size() > Keep && !ACancel && (Wait || !committing())) {
+            TParsedAhead &first = *ahead.front();
+            TMessage &message = first.Take();
+            const TParsedAhead::TSource source = std::move(first.Source);
+            aheadBytes -= source.Bytes.size();
+            ahead.pop_front();
+            StoreServerMessage(source.UID, source.Bytes, source.Flags, ACancel, 0, source.ServerDate, nullptr,
+                               &message);
+        }
+    };
     // Oldest first, as the single fetches went.
     std::reverse(UIDs.begin(), UIDs.end());
     while (!UIDs.isEmpty()) {
@@ -627,39 +691,29 @@ void TIMAPThread::storeWholeRanges(QStringList UIDs)
         const QString set = BuildUIDSet(UIDs, asked);
         int delivered = 0;
         FHeld = &held;
-        std::unique_ptr<TParsedAhead> ahead;
-        // The message read before is stored while the helper parses the one just read; a message
-        // in a file is stored in its turn, the one before it first.
-        const auto storeAhead = [&](bool &ACancel) {
-            if (!ahead)
-                return;
-            TMessage &message = ahead->Take();
-            const TParsedAhead::TSource source = ahead->Source;
-            ahead.reset();
-            StoreServerMessage(source.UID, source.Bytes, source.Flags, ACancel, 0, source.ServerDate, nullptr,
-                               &message);
-        };
+        // The messages read before are stored while the helpers parse the ones just read; a
+        // message in a file is stored in its turn, those before it first.
         const bool ok = FClient->FetchMessageSources(
             set,
             [&](const QString &AUID, const TSpooledSource &ASource, const QString &AFlags, bool &ACancel) {
                 if (ASource.IsSpooled()) {
-                    storeAhead(ACancel);
+                    storeAhead(ACancel, 0, true);
                     if (!ACancel)
                         storeServerSource(AUID, ASource, AFlags, ACancel);
                     return;
                 }
-                if (ahead)
-                    ahead->Wait();
                 TParsedAhead::TSource next{AUID, ASource.Bytes(), AFlags, FClient->LastInternalDate()};
+                aheadBytes += next.Bytes.size();
                 TMessage &made = newServerMessage(next.Bytes, next.Flags, 0, next.ServerDate, nullptr);
-                auto following = std::make_unique<TParsedAhead>(*this, made, std::move(next), parser);
-                storeAhead(ACancel);
-                ahead = std::move(following);
+                ahead.push_back(std::make_unique<TParsedAhead>(*this, made, std::move(next), parser));
+                // Held in memory while a commit runs: bounded, the commit is waited for beyond.
+                const bool full = ahead.size() > size_t(MaxAheadMessages) || aheadBytes > MaxAheadBytes;
+                storeAhead(ACancel, 1, full);
             },
             &delivered);
         {
             bool cancel = false;
-            storeAhead(cancel);
+            storeAhead(cancel, 0, true);
         }
         FHeld = nullptr;
         if (!ok)
@@ -676,9 +730,15 @@ void TIMAPThread::storeWholeRanges(QStringList UIDs)
                                message.ServerDate);
         }
         held.clear();
-        // One fetch's messages commit together at the latest when its answer has ended.
-        commitBatch();
+        // One fetch's messages commit together at the latest when its answer has ended, while the
+        // next range is read.
+        if (!committing()) {
+            finishCommit();
+            if (FBatchOpen)
+                startCommit();
+        }
     }
+    finishCommit();
 }
 
 void TIMAPThread::storeServerSource(const QString &UID, const TSpooledSource &Source, const QString &Flags,
@@ -740,6 +800,8 @@ void TIMAPThread::StoreServerMessage(const QString &UID, const QByteArray &Sourc
         TMessage &Message;
         ~TRemove() { Thread->dropNewMessage(Message); }
     } remove{this, message};
+    // The connection is the commit's until it has ended.
+    finishCommit();
     SetStatus(LangText(6034).replace(QStringLiteral("%d"), QString::number(FItemsDone + 1)));
     // Scored once: the check before a hold and the intake's own see the same message.
     int spamVerdict = -1;
@@ -864,6 +926,10 @@ void TIMAPThread::StoreServerMessage(const QString &UID, const QByteArray &Sourc
     ++FItemsDone;
     if (AfterMessage)
         AfterMessage(++FIntakeCount);
-    if (FBatchOpen && (FBatched >= FBatchSize || intakeMs() - FBatchOpened >= IntakeBatchAge))
-        commitBatch();
+    if (FBatchOpen && (FBatched >= FBatchSize || intakeMs() - FBatchOpened >= IntakeBatchAge)) {
+        if (FCommitAhead)
+            startCommit();
+        else
+            commitBatch();
+    }
 }

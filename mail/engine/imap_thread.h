@@ -17,6 +17,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <future>
 #include <memory>
 #include <mutex>
 
@@ -126,6 +127,15 @@ private:
     void openBatch();
     void commitBatch();
     void rollbackBatch();
+    // The commit and the rollback themselves, on whichever thread holds the connection.
+    void commitOpenBatch();
+    void rollbackOpenBatch();
+    // Commits the open batch on a thread of its own (FCommitting).
+    void startCommit();
+    // Waits for the commit a range's intake left running and passes on its failure; every use of
+    // the connection on the worker comes after it.
+    void finishCommit();
+    bool committing() const;
     void installRuleCallbacks();
 
     // The actions of codes 2-9, 11, 13 and 14.
@@ -192,6 +202,10 @@ private:
         TDateTime ServerDate = 0;
     };
     std::vector<THeldMessage> *FHeld = nullptr;
+    // Inside a range intake a full batch commits on a thread of its own while the worker reads
+    // and prepares the next messages (no database needed for that); their stores wait for it.
+    bool FCommitAhead = false;
+    std::future<void> FCommitting;
     // New messages of the set fetched whole, in ranges that stream into the store.
     void storeWholeRanges(QStringList UIDs);
     class TParsedAhead;

@@ -202,8 +202,12 @@ void ApplyInvitationReply(TMessage &Message)
     if (!db)
         return;
     TAttachmentList &list = Message.Attachments();
-    list.Clear();
-    Message.LoadAttachmentsFromMessage();
+    // A message made ready for its store holds its attachments taken out already: its parse no
+    // longer has them, and the store writes this list.
+    if (!Message.PreparedForStore()) {
+        list.Clear();
+        Message.LoadAttachmentsFromMessage();
+    }
     // Stored files are fetched only when their name makes them calendar data: the tests below
     // read no other.
     if (list.Count() == 0 && Message.StoredAsKnown())

@@ -257,7 +257,8 @@ public:
     // IsStored(), answered without the database while the answer is known.
     bool StoredAsKnown() { return isStored(); }
     // What storing a message known to be new needs and asks no database for: the parse, the
-    // attachments taken out, the body text and the compressed blobs of the row. TMessageList::Store
+    // attachments taken out (their stored bytes made too), the body text and the compressed blobs
+    // of the row. TMessageList::Store
     // runs it on helper threads for the messages after the one it writes; StoreNew then looks up
     // the parent and writes what was prepared. Nothing else may touch the message meanwhile.
     void PrepareNewForStore();
@@ -273,6 +274,8 @@ public:
     bool KnownStored() const { return FIsStored; }
     // Forgets what PrepareNewForStore made when no StoreNew followed (the store ended before).
     void DiscardPreparedStore();
+    // Whether PrepareNewForStore made the message ready and no store has written it yet.
+    bool PreparedForStore() const { return FPrepared != nullptr; }
     // The message part of the item stream ("QRVL Message"); a message read back gets a new id.
     void StoreToStream(QIODevice &Stream) override;
     void LoadFromStream(QIODevice &Stream) override;

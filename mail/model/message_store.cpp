@@ -378,6 +378,9 @@ void TMessage::PrepareNewForStore()
     Subject();
     MessageID();
     ThreadID();
+    if (HasAttachments())
+        for (int i = 0; i < Attachments().Count(); ++i)
+            PrepareAttachmentForStore(*Attachments().Get(i));
     FPrepared = std::make_unique<TPreparedRow>(preparedRow());
 }
 

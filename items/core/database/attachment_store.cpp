@@ -79,13 +79,23 @@ private:
     bool m_committed = false;
 };
 
-void BindAndInsert(TAttachment &Attachment, QIODevice *Data, qint32 Size)
+// Stored: the column's bytes made ahead from Data (empty for NULL), or null to make them here.
+void BindAndInsert(TAttachment &Attachment, QIODevice *Data, qint32 Size, const QByteArray *Stored = nullptr)
 {
     TSQL *insert = DBOf(Attachment).PrepareWriteSQL(1, InsertSQL);
     TIBXSQLDA &params = insert->Params();
     params.Vars(0).SetAsDateTime(Attachment.LastChanged());
     params.Vars(1).SetAsUTF8String(ColumnText(Attachment));
-    StoreBlobCompressed(Data, params.Vars(2));
+    if (!Stored) {
+        StoreBlobCompressed(Data, params.Vars(2));
+    } else if (Stored->isEmpty()) {
+        params.Vars(2).SetIsNull(true);
+    } else {
+        QBuffer stored;
+        stored.setData(*Stored);
+        stored.open(QIODevice::ReadOnly);
+        params.Vars(2).LoadFromStream(stored);
+    }
     params.Vars(3).SetAsInt64(ParentOf(Attachment));
     params.Vars(4).SetAsInteger(Size);
     params.Vars(5).SetAsInt64(Attachment.idAttachment());
@@ -134,7 +144,7 @@ void StoreAttachment(TAttachment &Attachment, bool InTransaction)
         return;
     TDB &db = DBOf(Attachment);
     WriteScope scope(db, InTransaction);
-    const bool stored = AttachmentIsStored(Attachment);
+    const bool stored = !Attachment.KnownNew() && AttachmentIsStored(Attachment);
     if (stored && !Attachment.HasData()) {
         TSQL *update = db.PrepareWriteSQL(1, UpdateKeepDataSQL);
         TIBXSQLDA &params = update->Params();
@@ -160,11 +170,19 @@ void StoreAttachment(TAttachment &Attachment, bool InTransaction)
             params.Vars(5).SetAsInt64(Attachment.idAttachment());
             update->ExecQuery();
         } else {
-            BindAndInsert(Attachment, source, Attachment.Size());
+            const std::optional<QByteArray> &prepared = Attachment.StoredForm();
+            BindAndInsert(Attachment, source, Attachment.Size(), prepared && source ? &*prepared : nullptr);
         }
     }
     Attachment.SetModified(false);
+    Attachment.SetKnownNew(false);
     scope.Commit();
+}
+
+void PrepareAttachmentForStore(TAttachment &Attachment)
+{
+    if (Attachment.HasData() && !Attachment.StoredForm())
+        Attachment.SetStoredForm(EncodeBlob(Attachment.Data()));
 }
 
 void StoreAttachmentFromFile(TAttachment &Attachment, const QString &FileName)

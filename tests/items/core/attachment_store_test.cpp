@@ -6,6 +6,9 @@
 #include "tests/items/schema_database.h"
 
 #include "app/core/program_folders.h"
+#include "db/engine/ib_sql.h"
+#include "db/engine/ib_xsqlda.h"
+#include "db/sql_log.h"
 
 #include <gtest/gtest.h>
 
@@ -77,6 +80,66 @@ TEST_F(AttachmentStore, RoundTripKeepsContentIdAndBytesNeverFetched)
     EXPECT_TRUE(FetchAttachmentData(*copy, fetched));
     EXPECT_EQ(fetched.data(), bytes);
     EXPECT_EQ(copy->Size(), bytes.size());
+}
+
+// An attachment made here with its own new id is inserted without asking whether its row exists;
+// one whose id came from a row (or a copy of one) is still asked for and updated. The stored bytes
+// made ahead of the store are the bytes a store makes itself, for bytes that pay to compress and
+// bytes that do not.
+TEST_F(AttachmentStore, NewFilesAreInsertedWithoutAskingAndPreparedBytesStoreAlike)
+{
+    QByteArray noise(20000, Qt::Uninitialized);
+    quint32 x = 7;
+    for (char &c : noise)
+        c = char((x = x * 1103515245u + 12345u) >> 24);
+    const QByteArray cases[] = {QByteArray("a line of text\r\n").repeated(900), noise, QByteArray("tiny")};
+    const QString asked =
+        QStringLiteral("select idAttachment from AttachmentNameView where idAttachment=:P0");
+    for (const QByteArray &bytes : cases) {
+        SCOPED_TRACE(bytes.size());
+        TAttachmentList list(db.get(), parent);
+        TAttachment *plain = list.AddNew();
+        plain->SetFileName(QStringLiteral("plain.bin"));
+        plain->SetData(bytes);
+        TAttachment *prepared = list.AddNew();
+        prepared->SetFileName(QStringLiteral("prepared.bin"));
+        prepared->SetData(bytes);
+        PrepareAttachmentForStore(*prepared);
+        ASSERT_TRUE(prepared->StoredForm().has_value());
+        FreeSQLLog();
+        StoreAttachments(list, false);
+        EXPECT_FALSE(GetRecentSQLLog().contains(asked)) << GetRecentSQLLog().toStdString();
+        const auto raw = [&](const TAttachment &a) {
+            TSQL *sql =
+                db->PrepareReadSQL(QStringLiteral("select Data from Attachments where idAttachment=:P0"));
+            sql->Params()[0].SetAsInt64(a.idAttachment());
+            sql->ExecQuery();
+            const QByteArray stored = sql->Fields(0).AsRawByteString();
+            sql->Close();
+            return stored;
+        };
+        EXPECT_EQ(raw(*prepared), raw(*plain));
+        QBuffer fetched;
+        fetched.open(QIODevice::ReadWrite);
+        ASSERT_TRUE(FetchAttachmentData(*prepared, fetched));
+        EXPECT_EQ(fetched.data(), bytes);
+
+        // Stored once, the same attachment is asked for and updated, not inserted twice.
+        prepared->SetData(bytes + "more");
+        StoreAttachment(*prepared, false);
+        TAttachmentList copies(db.get(), parent);
+        TAttachment *copy = copies.AddNew();
+        copy->Assign(*plain, true);
+        copy->SetFileName(QStringLiteral("renamed.bin"));
+        FreeSQLLog();
+        StoreAttachment(*copy, false);
+        EXPECT_TRUE(GetRecentSQLLog().contains(asked));
+        ASSERT_TRUE(FetchAttachmentData(*prepared, fetched));
+        EXPECT_EQ(fetched.data(), bytes + "more");
+        EXPECT_EQ(Column(QStringLiteral("select FileName from AttachmentNameView where idAttachment=:P0"),
+                         copy->idAttachment()),
+                  QStringLiteral("renamed.bin"));
+    }
 }
 
 TEST_F(AttachmentStore, FilesStreamInAndOutUnderASafeName)

@@ -367,6 +367,24 @@ protected:
         inbox->SetSyncType(mode);
         inbox->Store(false);
     }
+    // The first sync, then the Inbox taking whole messages (in ranges) with the spam filter off.
+    qint32 firstSyncOfWholeMessages()
+    {
+        firstSync();
+        setInboxMode(2);
+        account->SetSpamFilter(false);
+        account->Store(false);
+        return account->GetSpecialFolders(mftInbox);
+    }
+    // Count messages into INBOX: Message-ID <Id1> .. and Subject "Subject 1" .., the i-th with i
+    // times Lines lines of body.
+    void deliverSeries(const QString &Id, const QString &Subject, int Count, int Lines)
+    {
+        for (int i = 1; i <= Count; ++i)
+            deliver(MailSource(Id + QString::number(i), QStringLiteral("anna@example.org"),
+                               Subject + u' ' + QString::number(i),
+                               QByteArray("a line\r\n").repeated(Lines * i)));
+    }
 
 private:
     bool m_fullLogs = false;

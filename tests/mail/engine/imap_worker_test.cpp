@@ -6,6 +6,8 @@
 
 #include "app/core/language.h"
 #include "app/utils/digests.h"
+#include "db/engine/ib_sql.h"
+#include "db/engine/ib_xsqlda.h"
 #include "mail/model/mail_events.h"
 #include "mail/model/mail_identities.h"
 #include "mail/model/mail_rules.h"
@@ -802,14 +804,8 @@ TEST_F(IMAPWorkerTest, AFailureInsideAStreamedRangeKeepsTheBatchesBeforeIt)
     intakeBatch = 3;
     std::atomic<int> failAt{0};
     afterMessage = cutAt(failAt);
-    firstSync();
-    const qint32 inbox = account->GetSpecialFolders(mftInbox);
-    setInboxMode(2);
-    account->SetSpamFilter(false);
-    account->Store(false);
-    for (int i = 1; i <= 8; ++i)
-        deliver(MailSource(QStringLiteral("c%1").arg(i), QStringLiteral("anna@example.org"),
-                           QStringLiteral("cut %1").arg(i), QByteArray("a line\r\n").repeated(40 * i)));
+    const qint32 inbox = firstSyncOfWholeMessages();
+    deliverSeries(QStringLiteral("c"), QStringLiteral("cut"), 8, 40);
     failAt = 5;
     run(iaSyncFolder, inbox, false);
     EXPECT_EQ(subjectsIn(inbox),
@@ -819,6 +815,106 @@ TEST_F(IMAPWorkerTest, AFailureInsideAStreamedRangeKeepsTheBatchesBeforeIt)
     EXPECT_EQ(ReadFolderLastUID(*fresh, inbox), 0);
 
     failAt = 0;
+    run(iaSyncFolder, inbox);
+    EXPECT_EQ(subjectsIn(inbox).size(), 8);
+    EXPECT_EQ(rowsOf(inbox), 8);
+    EXPECT_EQ(NewMail().Count(), 8);
+    EXPECT_EQ(rowUIDs(inbox), serverUIDs(QStringLiteral("INBOX")));
+}
+
+// A streamed range stores each message whole while batches commit behind the next messages: its
+// attachment rows (taken out ahead of the store, before the invitation check reads them), its
+// body text and its address index rows.
+TEST_F(IMAPWorkerTest, MessagesOfAStreamedRangeAreStoredWholeWithTheirFiles)
+{
+    intakeBatch = 2;
+    firstSync();
+    const qint32 inbox = account->GetSpecialFolders(mftInbox);
+    setInboxMode(2);
+    account->SetSpamFilter(true);
+    account->Store(false);
+    const QByteArray head = "From: Anna <anna@example.org>\r\nTo: test@example.org, Bob <bob@example.org>\r\n"
+                            "Date: Tue, 5 Mar 2024 10:00:00 +0000\r\nMIME-Version: 1.0\r\n";
+    QMap<QString, QByteArray> delivered;
+    for (int i = 1; i <= 7; ++i) {
+        const QString subject = QStringLiteral("stored %1").arg(i);
+        QByteArray source = head + "Subject: " + subject.toUtf8() + "\r\nMessage-ID: <st" +
+                            QByteArray::number(i) + "@example.org>\r\n";
+        if (i % 2 == 1)
+            source +=
+                "Content-Type: multipart/mixed; boundary=\"b\"\r\n\r\n--b\r\nContent-Type: text/plain\r\n\r\n"
+                "words of message " +
+                QByteArray::number(i) +
+                "\r\n--b\r\nContent-Type: application/octet-stream; name=\"d.bin\"\r\n"
+                "Content-Transfer-Encoding: base64\r\nContent-Disposition: attachment; "
+                "filename=\"d.bin\"\r\n\r\n" +
+                QByteArray(300 * i, char('a' + i)).toBase64() + "\r\n--b--\r\n";
+        else
+            source += "Content-Type: text/html; charset=utf-8\r\n\r\n<p>words of message " +
+                      QByteArray::number(i) + "</p>\r\n";
+        delivered.insert(subject, source);
+        deliver(source);
+    }
+    run(iaSyncFolder, inbox);
+    ASSERT_EQ(subjectsIn(inbox).size(), 7);
+    for (auto it = delivered.cbegin(); it != delivered.cend(); ++it) {
+        TMessage *stored = loadMessage(inbox, it.key());
+        ASSERT_TRUE(stored) << it.key().toStdString();
+        // Rebuilt from the store (in the writer's own encoding), the source holds its file again.
+        const QByteArray full = stored->SourceFull();
+        EXPECT_TRUE(full.contains("words of message")) << it.key().toStdString();
+        EXPECT_EQ(full.contains("filename=\"d.bin\""), it.value().contains("d.bin"))
+            << it.key().toStdString();
+        EXPECT_TRUE(stored->BodyText().contains(QStringLiteral("words of message")))
+            << it.key().toStdString();
+        TSQL *sql = fresh->PrepareReadSQL(
+            QStringLiteral("select count(*) from MessageEmailView where idMessage=:P0"));
+        sql->Params()[0].SetAsInt64(stored->idItem());
+        sql->ExecQuery();
+        EXPECT_EQ(sql->Fields(0).AsInteger(), 3) << it.key().toStdString();
+        sql->Close();
+        sql = fresh->PrepareReadSQL(QStringLiteral("select count(*) from Attachments where idParent=:P0"));
+        sql->Params()[0].SetAsInt64(stored->idItem());
+        sql->ExecQuery();
+        EXPECT_EQ(sql->Fields(0).AsInteger(), it.value().contains("d.bin") ? 1 : 0) << it.key().toStdString();
+        sql->Close();
+    }
+}
+
+// A full batch of a streamed range commits while the next messages are read. A commit the
+// database refuses there (a row the engine will not take) fails the check as a failure inside the
+// batch would: the batches before it stay, none of it nor of what was read meanwhile is kept or
+// announced, and the next sync stores every message once.
+TEST_F(IMAPWorkerTest, ARefusedCommitInsideAStreamedRangeKeepsTheBatchesBeforeIt)
+{
+    intakeBatch = 3;
+    fresh->ExecWriteSQL(1, QStringLiteral("create table TestRefusedUID (UID bigint)"), false);
+    fresh->ExecWriteSQL(1, QStringLiteral("create exception TestUIDRefused 'the row of this UID is refused'"),
+                        false);
+    fresh->ExecWriteSQL(1,
+                        QStringLiteral("create trigger TestRefuseUID for SyncInfo before insert as begin "
+                                       "if (new.idDatabase <> 0 and exists(select 1 from TestRefusedUID "
+                                       "where UID = new.idRecord)) then exception TestUIDRefused; end"),
+                        false);
+    const qint32 inbox = firstSyncOfWholeMessages();
+    deliverSeries(QStringLiteral("rc"), QStringLiteral("refused"), 8, 30);
+    const qint64 fifth = serverUIDs(QStringLiteral("INBOX")).value(QStringLiteral("refused 5"));
+    ASSERT_GT(fifth, 0);
+    fresh->ExecWriteSQL(1, QStringLiteral("insert into TestRefusedUID (UID) values (:P0)"), fifth, false);
+
+    run(iaSyncFolder, inbox, false);
+    bool reported = false;
+    for (int i = 0; i < manager->WorkerCount(); ++i)
+        reported = reported || manager->Worker(i).Error().contains(QStringLiteral("refused"));
+    EXPECT_TRUE(reported);
+    EXPECT_EQ(subjectsIn(inbox), (QStringList{QStringLiteral("refused 1"), QStringLiteral("refused 2"),
+                                              QStringLiteral("refused 3")}))
+        << "the batch of 4 to 6 is taken back; 7 and 8, read while it committed, are dropped";
+    EXPECT_EQ(rowsOf(inbox), 3);
+    EXPECT_EQ(NewMail().Count(), 3);
+    EXPECT_EQ(ReadFolderLastUID(*fresh, inbox), 0);
+
+    fresh->ExecWriteSQL(1, QStringLiteral("delete from TestRefusedUID"), false);
     run(iaSyncFolder, inbox);
     EXPECT_EQ(subjectsIn(inbox).size(), 8);
     EXPECT_EQ(rowsOf(inbox), 8);

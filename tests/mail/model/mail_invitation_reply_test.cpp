@@ -5,6 +5,7 @@
 
 #include "app/core/datetime.h"
 #include "db/sql_log.h"
+#include "items/core/attachments.h"
 #include "items/modules/base_task.h"
 #include "items/modules/event.h"
 #include "items/modules/event_list.h"
@@ -257,6 +258,9 @@ TEST_P(InvitationReplyTest, RepliesAreFoundWhereverTheyStand)
         QByteArray Source; // %1: the reply of the case's sender
         bool Stored;       // stored and read back first: its files live only in the database
         bool Answered;
+        // Made ready for its store first, as a range of the intake does: its files are taken out
+        // of its source and parse already, and the store writes the list the check reads.
+        bool Prepared = false;
     } cases[] = {
         {"calendar part",
          "--b1\nContent-Type: text/plain\n\nsee\n--b1\nContent-Type: text/calendar; "
@@ -288,6 +292,13 @@ TEST_P(InvitationReplyTest, RepliesAreFoundWhereverTheyStand)
              "attachment; filename=\"invite.ics\"\n\n%1\n--b1--\n",
          true, true},
         {"stored large file only", "--b1\nContent-Type: text/plain\n\nsee\n" + pdf + "--b1--\n", true, false},
+        {".ics file, made ready for its store",
+         "--b1\nContent-Type: text/plain\n\nsee\n--b1\nContent-Type: application/octet-stream\n"
+         "Content-Transfer-Encoding: base64\nContent-Disposition: attachment; "
+         "filename=\"reply.ics\"\n\n%b\n--b1--\n",
+         false, true, true},
+        {"large file only, made ready for its store",
+         "--b1\nContent-Type: text/plain\n\nsee\n" + pdf + "--b1--\n", false, false, true},
     };
     int n = 0;
     for (const auto &c : cases) {
@@ -309,8 +320,14 @@ TEST_P(InvitationReplyTest, RepliesAreFoundWhereverTheyStand)
             m = reloaded->Get(0);
             ASSERT_FALSE(m->Source().Text().contains("METHOD:REPLY"));
         }
+        if (c.Prepared) {
+            m->SetKnownNew();
+            m->PrepareNewForStore();
+        }
         ApplyInvitationReply(*m);
         EXPECT_EQ(m->HasProcessedInvite(), c.Answered);
+        if (c.Prepared)
+            EXPECT_EQ(m->Attachments().Count(), 1) << "the files the store writes stay";
         auto list = load(id, false);
         TParticipant *p = list->Get(0)->Participants().FindByAddress(QString::fromLatin1(sender));
         EXPECT_EQ(p != nullptr, c.Answered);

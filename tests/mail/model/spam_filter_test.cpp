@@ -263,6 +263,63 @@ TEST_P(SpamFilterTest, ScoresAndProbabilities)
     EXPECT_LT(filter.Score(mail(QStringLiteral("q4"), "meeting agenda")), 0.02f);
 }
 
+// The intake makes a new message ready for its store (attachments taken out of its source, blobs
+// made) before the spam filter scores it: the filter must read it as it came, and so must the
+// checks before the score (sender, read state, whether it came whole).
+TEST_P(SpamFilterTest, AMessageMadeReadyForItsStoreReadsAsItCame)
+{
+    const QByteArray head = "From: =?utf-8?q?J=C3=BCrgen?= <Juergen@Example.org>\nTo: b@example.org\n"
+                            "Subject: =?iso-8859-1?q?Gr=FC=DFe?= offer\nMessage-ID: <ready@x>\n";
+    const struct
+    {
+        const char *Name;
+        QByteArray Rest;
+    } cases[] = {
+        {"plain", "\nviagra casino lottery\n"},
+        {"text attachment",
+         "MIME-Version: 1.0\nContent-Type: multipart/mixed; boundary=\"b1\"\n\n--b1\nContent-Type: "
+         "text/plain\n\nmeeting agenda\n--b1\nContent-Type: text/plain; name=\"notes.txt\"\n"
+         "Content-Disposition: attachment; filename=\"notes.txt\"\n\nlottery winnings inside\n--b1--\n"},
+        {"html and a binary attachment",
+         "MIME-Version: 1.0\nContent-Type: multipart/mixed; boundary=\"b2\"\n\n--b2\nContent-Type: "
+         "text/html; charset=utf-8\n\n<p>Cheap <b>pills</b> here</p>\n--b2\nContent-Type: "
+         "application/pdf; name=\"a.pdf\"\nContent-Transfer-Encoding: base64\n"
+         "Content-Disposition: attachment; filename=\"a.pdf\"\n\nJVBERi0xLjQKJcfsj6IKMSAwIG9iago=\n--b2--\n"},
+        {"alternative inside mixed",
+         "MIME-Version: 1.0\nContent-Type: multipart/mixed; boundary=\"o\"\n\n--o\nContent-Type: "
+         "multipart/alternative; boundary=\"i\"\n\n--i\nContent-Type: text/plain\n\nplain words\n--i\n"
+         "Content-Type: text/html\n\n<p>html words</p>\n--i--\n--o\nContent-Type: image/png; name=\"x.png\"\n"
+         "Content-Transfer-Encoding: base64\n\niVBORw0KGgo=\n--o--\n"},
+    };
+    for (const auto &c : cases) {
+        const QByteArray source = crlf(head + c.Rest);
+        TMessage &asItCame = *messages->AddNew();
+        TMessage &ready = *messages->AddNew();
+        for (TMessage *m : {&asItCame, &ready}) {
+            m->SetidAccount(account->idAccount());
+            m->SetidFolder(account->GetSpecialFolders(mftInbox));
+            m->SetSourceText(source);
+            m->SetKnownNew();
+        }
+        ready.PrepareNewForStore();
+        EXPECT_EQ(SpamFilterHeaderText(ready), SpamFilterHeaderText(asItCame)) << c.Name;
+        EXPECT_EQ(ready.BodyText(), asItCame.BodyText()) << c.Name;
+        EXPECT_FALSE(ready.BodyText().isEmpty()) << c.Name;
+        EXPECT_EQ(ready.FromAddress(), asItCame.FromAddress()) << c.Name;
+        EXPECT_EQ(ready.Unread(), asItCame.Unread()) << c.Name;
+        EXPECT_EQ(ready.FullLoaded(), asItCame.FullLoaded()) << c.Name;
+        ready.StoreNew(false);
+        EXPECT_EQ(ready.BodyText(), asItCame.BodyText()) << c.Name;
+        TMessageList stored(fresh.get());
+        stored.Load(QString::number(ready.idItem()));
+        ASSERT_EQ(stored.Count(), 1) << c.Name;
+        // The rebuilt source (the writer's own encoding) holds every file again.
+        const QByteArray full = stored.Get(0)->SourceFull();
+        for (const char *file : {"notes.txt", "a.pdf", "x.png"})
+            EXPECT_EQ(full.contains(file), source.contains(file)) << c.Name << " " << file;
+    }
+}
+
 TEST_P(SpamFilterTest, TrainingTwiceReclassifyingAndDeletedItems)
 {
     TSpamFilter &filter = *SpamFilterInstance();
