@@ -56,6 +56,30 @@ qint32 calendarToRecord(TCalendar &Calendar, TiPSCalendar &Record)
     return CalendarRecordHash(Record);
 }
 
+// The phone deletes a calendar's events with it, so after the send they look deleted there. The
+// events of each calendar this run deletes on the phone lose their mappings here, in the pass's
+// transaction: the events pass then takes the local events for new and sends them back in the
+// calendar they now belong to, where it would otherwise delete them.
+void forgetEventsOfDeletedCalendars(TDB *DB, qint32 idDevice, TiPhoneServer &Server)
+{
+    QSet<const TiPSCalendar *> deleted;
+    for (int i = 0; i < Server.CalendarCount(); ++i)
+        if (const TiPSCalendar *record = Server.GetCalendar(i);
+            record->Deleted && !record->RecordId.isEmpty())
+            deleted.insert(record);
+    if (deleted.isEmpty())
+        return;
+    TSyncInfoList map(DB, stiPhone);
+    map.Load(idDevice, iPSMapEvents);
+    for (int i = 0; i < Server.EventCount(); ++i) {
+        const TiPSEvent *event = Server.GetEvent(i);
+        if (!deleted.contains(event->Calendar) || event->RecordId.isEmpty())
+            continue;
+        for (int m; (m = map.IndexOfSyncInfo(TextHashID(event->RecordId), false)) >= 0;)
+            map.Delete(m, true);
+    }
+}
+
 } // namespace
 
 qint32 CalendarRecordHash(const TiPSCalendar &Record)
@@ -207,6 +231,7 @@ void TiPhoneSync::SyncCategories(TSyncInfoList &Map)
         record->SetChanged(true);
         addWaitingMapping(Map, 0, record);
     }
+    forgetEventsOfDeletedCalendars(FDB, FidDevice, server);
     server.Log(QStringLiteral("CategoriesStore"));
     categories.Store(true);
     FDB->CommitTransaction(1);
@@ -272,6 +297,7 @@ void TiPhoneSync::SyncCalendars(TSyncInfoList &Map)
             [&](TCalendar &Calendar) { calendars.DeleteItem(Calendar.idItem(), true, true); },
             [this] { return cancelled(); }))
         return;
+    forgetEventsOfDeletedCalendars(FDB, FidDevice, server);
     server.Log(QStringLiteral("CalendarsStore"));
     calendars.Store(true);
     FDB->CommitTransaction(1);

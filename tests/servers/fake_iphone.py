@@ -43,7 +43,8 @@ Switches of a connection:
                    phone app does
 Events are sent for the dates asked, the first day left out and the last one in (a phone may cut
 the range's edges otherwise than the computer). Events and calendars written by the computer are kept
-in the store's form, an event's "dateModified" stamped with the phone's clock.
+in the store's form, an event's "dateModified" stamped with the phone's clock. A deleted calendar
+takes its events with it, a deleted to-do list its to-dos.
 Parts hold PART_SIZE contacts, events, to-dos or passwords (default 50); to-do lists and password
 groups come with the first part. Runs until standard input closes.
 """
@@ -94,7 +95,9 @@ def group_xml(g):
 
 def calendar_xml(c):
     text = element("recordId", c["recordId"]) + element("title", c.get("title", ""))
-    text += element("default", c.get("default", 0))
+    # The phone names only its default calendar so; the element's content is not read.
+    if c.get("default"):
+        text += element("default", 1)
     if "color" in c:
         text += "<color>%s</color>" % "".join(element(k, v) for k, v in zip("rgb", c["color"]))
     if c.get("readOnly"):
@@ -335,10 +338,13 @@ class Phone:
         key, id_name = lists[container]
         records = self.store[key]
         if operation == 2:
-            gone = text_of(op, id_name)
+            # A calendar's deletion names it by "id", as its other operations do.
+            gone = text_of(op, "id" if key == "calendars" else id_name)
             self.store[key] = [r for r in records if str(r.get(id_name)) != gone]
             if key == "taskLists":  # the phone drops a list's to-dos with it
                 self.store["tasks"] = [t for t in self.store["tasks"] if t.get("listId") != gone]
+            if key == "calendars":  # and a calendar's events
+                self.store["events"] = [e for e in self.store["events"] if e.get("calendarId") != gone]
             return op_num, None
         if key == "events":
             fields = parse_event(op)
@@ -354,7 +360,12 @@ class Phone:
             if id_name == "id" or key == "contacts":
                 new_id = max([int(r[id_name]) for r in records] + [100]) + 1
             else:
-                new_id = "%s%d" % (key[0], len(records) + 100)
+                # After deletions the count alone could give an id still in use.
+                taken = {str(r.get(id_name)) for r in records}
+                n = len(records) + 100
+                while "%s%d" % (key[0], n) in taken:
+                    n += 1
+                new_id = "%s%d" % (key[0], n)
             fields[id_name] = new_id
             records.append(fields)
             return op_num, new_id

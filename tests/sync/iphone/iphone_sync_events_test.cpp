@@ -566,6 +566,86 @@ TEST_F(iPhoneSyncEventsTest, AUserWhoMayNotEditCategoriesLeavesThePhonesCalendar
     EXPECT_EQ(storedTitles(), QStringList{"Meeting"});
 }
 
+TEST_F(iPhoneSyncEventsTest, ACalendarTheRunDeletesOnThePhoneTakesNoEventHereWithIt)
+{
+    // The phone deletes a calendar's events with it, so to the next look they seem deleted there.
+    // Lunch, deleted on the phone in the calendar that stays, still goes here.
+    struct TCase
+    {
+        bool Calendars; // the profile syncs calendars rather than categories
+        // The live events afterwards, here (in the account) and on the phone.
+        QStringList Local;
+        QStringList Phone;
+    };
+    const TCase cases[] = {
+        // The events of a deleted category stay, and go back to the phone's default calendar.
+        {false, {"Meeting", "Party"}, {"Meeting", "Party"}},
+        // A calendar deleted here takes its events out of the account with it: nothing to send.
+        {true, {"Meeting"}, {"Meeting"}},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Calendars ? "calendars" : "categories");
+        port = freePort();
+        db = openAsSysdba(freshSchemaFile());
+        const QStringList extra = c.Calendars ? QStringList{"SyncCalendars=1"} : QStringList{};
+        ASSERT_TRUE(startRun(addProfile({itTask}, PhoneUUID, sd2Way, true, QString(), extra)));
+        const QJsonObject home{{"recordId", "c2"}, {"title", "Home"}, {"color", QJsonArray{200, 100, 50}}};
+        QJsonObject party = meeting("Party");
+        party["recordId"] = "e2";
+        party["calendarId"] = "c2";
+        party["starts"] = phoneTime(21, 18, 0);
+        party["ends"] = phoneTime(21, 20, 0);
+        QJsonObject lunch = meeting("Lunch");
+        lunch["recordId"] = "e3";
+        lunch["starts"] = phoneTime(22, 12, 0);
+        lunch["ends"] = phoneTime(22, 13, 0);
+        ASSERT_TRUE(startPhone({{"calendars", QJsonArray{workCalendar(), home}},
+                                {"events", QJsonArray{meeting(), party, lunch}}}));
+        ASSERT_TRUE(syncOnce(1));
+        ASSERT_EQ(storedTitles(), (QStringList{"Lunch", "Meeting", "Party"}));
+        ASSERT_EQ(mappings(iPSMapEvents), 3);
+
+        // Here the user deletes Home; on the phone, Lunch.
+        if (c.Calendars) {
+            TCalendarList calendars(db.get());
+            qint64 homeCalendar = 0;
+            calendars.LoadAccount(1);
+            for (int i = 0; i < calendars.Count(); ++i)
+                if (static_cast<TCalendar *>(calendars.Get(i))->Name() == u"Home")
+                    homeCalendar = calendars.Get(i)->idItem();
+            ASSERT_NE(homeCalendar, 0);
+            calendars.DeleteItem(homeCalendar, true, false);
+        } else {
+            TCategoryList categories(db.get());
+            categories.Load({ctCategory});
+            const TCategory *gone = nullptr;
+            for (int i = 0; i < categories.Count(); ++i)
+                if (categories.Get(i)->Name() == u"Home")
+                    gone = categories.Get(i);
+            ASSERT_NE(gone, nullptr);
+            categories.DeleteCategory(gone->idCategory(), false);
+        }
+        phone.reset();
+        ASSERT_TRUE(startPhone(
+            {{"calendars", QJsonArray{workCalendar(), home}}, {"events", QJsonArray{meeting(), party}}}));
+        ASSERT_TRUE(syncOnce(1));
+        // The second connection finds what the first left on the phone.
+        ASSERT_TRUE(syncOnce(2));
+
+        EXPECT_EQ(storedTitles(), c.Local);
+        EXPECT_EQ(phoneTitles(), c.Phone);
+        const QJsonArray phoneCalendars = dump().value("calendars").toArray();
+        ASSERT_EQ(phoneCalendars.size(), 1);
+        EXPECT_EQ(phoneCalendars[0].toObject().value("recordId").toString(), "c1");
+        for (const QJsonValue &e : dump().value("events").toArray())
+            EXPECT_EQ(e.toObject().value("calendarId").toString(), "c1")
+                << e.toObject().value("title").toString().toStdString();
+        EXPECT_EQ(mappings(iPSMapEvents), c.Phone.size());
+        thread.reset();
+        phone.reset();
+    }
+}
+
 TEST_F(iPhoneSyncEventsTest, AnUnmappedEventPairsByStartEndTitleAndCalendar)
 {
     TiPSEventStore phoneStore;
