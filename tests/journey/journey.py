@@ -1117,7 +1117,8 @@ class Journey:
             raise a.NotFound("the action kinds are %s, without 'Add tags'" % names)
         a.wait("the kind shown by the action's list", lambda: any(a.selected(e) for e in entries), WINDOW)
         self.arrow_to(entries, names.index("add tags"), a.selected, "the kind 'Add tags'")
-        a.key("Return")
+        # A Return lost by the registry leaves the list open on the entry: the key again.
+        self.key_until("Return", lambda: not a.showing(kinds), "the list of the action's kinds closed", entries[0])
         self.control(editor, "combo box", "Add tags")
         field = self.control(editor, None, "Tags")
         # A click into the empty field, as a user starts typing there; it also brings the editor
@@ -1508,7 +1509,7 @@ class Journey:
         if "from" not in names:
             raise a.NotFound("the Group by menu holds %s, not 'From'" % names)
         self.arrow_to(entries, names.index("from"), lambda e: a.focused(e), "menu item 'From'")
-        a.key("Return")
+        self.key_until("Return", lambda: not a.showing(menu), "the Group by menu closed", entries[0])
         # Section captions are written in capitals, so the sender's cell does not count.
         a.wait("the section of the sender above the message",
                lambda: a.find(messages, None, pattern=r"(?-i:^BOB STONE)"), WINDOW)
@@ -1895,7 +1896,7 @@ class Journey:
             raise a.NotFound("every day clicked held an event: the menus held %s, not 'New event'" % tried)
         self.shot("calendar-item-menu")
         self.arrow_to(entries, names.index(a.normal("New event")), lambda e: a.focused(e), "menu item 'New event'")
-        a.key("Return")
+        self.key_until("Return", lambda: not a.showing(menu), "the item menu closed", entries[0])
         editor = self.window(None, "New event")
         self.control(editor, "check box", "All day")
         title = self.control(self.control(editor, None, "Title"), "text")
@@ -1981,7 +1982,7 @@ class Journey:
         self.shot("calendar-pane-add-menu")
         self.arrow_to(entries, names.index(a.normal("New calendar...")), lambda e: a.focused(e),
                       "menu item 'New calendar...'")
-        a.key("Return")
+        self.key_until("Return", lambda: not a.showing(menu), "the add row's menu closed", entries[0])
         properties = self.window("dialog")
         name = self.control(properties, "text")
         a.set_text(name, "Journey trips")
@@ -2612,7 +2613,7 @@ class Journey:
         if a.normal("Add page") not in names:
             raise a.NotFound("the page tabs' menu holds %s, not 'Add page'" % names)
         self.arrow_to(entries, names.index(a.normal("Add page")), lambda e: a.focused(e), "menu item 'Add page'")
-        a.key("Return")
+        self.key_until("Return", lambda: not a.showing(menu), "the page tabs' menu closed", entries[0])
         a.wait("the second page's empty text taking the keys",
                lambda: a.focused(text) and a.text_of(text).strip() == "", WINDOW)
         a.type_keys(NOTE_PAGE)
