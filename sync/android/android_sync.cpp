@@ -19,7 +19,6 @@ enum : int {
     txtWrongPassword = 93,
     txtMasterPassPrompt = 4247,
     txtOldApp = 4250,
-    txtPortInUse = 4254,
     txtDisconnected = 4292,
 };
 // The message box's flags: one OK button and the error icon.
@@ -38,13 +37,6 @@ const TKindStep KindSteps[] = {
     {itContact, 1030, 4}, {itTask, 1032, 4}, {itToDo, 1033, 4}, {itNote, 1031, 5}, {itPassEntry, 1036, 3}};
 
 } // namespace
-
-quint16 AndroidSyncPort(const TStringList_ &Params)
-{
-    bool ok = false;
-    const uint port = Params.Value(QStringLiteral("Port")).trimmed().toUInt(&ok);
-    return ok && port > 0 && port <= 65535 ? quint16(port) : AnSDefaultPort;
-}
 
 std::map<TItemType, TAndroidKindPass> &AndroidKindPasses()
 {
@@ -68,7 +60,8 @@ std::unique_ptr<TSynchrThread> NewAndroidSyncThread(qint32 ProfileID, const TDB 
 }
 
 TAndroidSync::TAndroidSync(TDB &DB, TThreadParam &Param, TSynchrThread &Thread)
-    : FDB(&DB), FParam(&Param), FThread(&Thread), FServer(std::make_unique<TAndroidServerExt>())
+    : FDB(&DB), FParam(&Param), FThread(&Thread), FServer(std::make_unique<TAndroidServerExt>()),
+      FWatch(Thread)
 {
     TAndroidServerExt &server = *FServer;
     server.OnClientConnect = [this](TAndroidServer *) { ClientConnected(); };
@@ -81,7 +74,7 @@ TAndroidSync::TAndroidSync(TDB &DB, TThreadParam &Param, TSynchrThread &Thread)
         KindDone(itPassEntry);
     };
     server.OnProcessMessages = [this] { ProcessMessages(); };
-    server.OnDescriptorsChanged = [this] { watchDescriptors(); };
+    server.OnDescriptorsChanged = [this] { FWatch.Watch(*FServer); };
     const auto progress = [this](int Done, int Total, bool &Stop) { Progress(Done, Total, Stop); };
     server.OnContactsProgress = progress;
     server.OnContactsSendProgress = progress;
@@ -125,25 +118,13 @@ TAndroidSync::TAndroidSync(TDB &DB, TThreadParam &Param, TSynchrThread &Thread)
     DeleteItems = Param.DeleteItems();
     server.Port = AndroidSyncPort(Param.Params());
 
-    try {
-        server.Start(Param.Params().Value(QStringLiteral("DeviceID")));
-    } catch (const Exception &e) {
-        if (!e.message().contains(QLatin1String("in use")))
-            throw;
-        FThread->SetStatusText(LangText(txtPortInUse));
-        log(QStringLiteral("Error: ") + LangText(txtPortInUse));
-        return;
-    }
-    watchDescriptors();
-    FThread->SetHintText(QStringLiteral("IP: ") + server.LocalIPs().join(QStringLiteral(", ")) +
-                         QStringLiteral("\r\nPort: ") + QString::number(server.ListeningPort()));
-    SetStatusText(QStringLiteral("Waiting for connection..."));
+    const QString paired = Param.Params().Value(QStringLiteral("DeviceID"));
+    FWatch.Listen(server, [&server, &paired] { server.Start(paired); });
 }
 
 TAndroidSync::~TAndroidSync()
 {
-    for (int fd : FWatched)
-        FThread->UnwatchDescriptor(fd);
+    FWatch.Clear();
     FThread->OnMessageException = nullptr;
     if (auto *android = dynamic_cast<TAndroidSyncThread *>(FThread))
         android->Server = nullptr;
@@ -153,19 +134,6 @@ TAndroidSync::~TAndroidSync()
 void TAndroidSync::log(const QString &Text)
 {
     FServer->Log(Text);
-}
-
-void TAndroidSync::watchDescriptors()
-{
-    for (int fd : FWatched)
-        FThread->UnwatchDescriptor(fd);
-    FWatched.clear();
-    for (const TAndroidServer::TWatch &w : FServer->Descriptors()) {
-        const int fd = w.Fd;
-        FThread->WatchDescriptor(fd, w.Events,
-                                 [this, fd](short Revents) { FServer->HandleReady(fd, Revents); });
-        FWatched.push_back(fd);
-    }
 }
 
 bool TAndroidSync::Stopped() const
@@ -311,17 +279,13 @@ void TAndroidSync::AskPassword()
 
 void TAndroidSync::Progress(int Done, int Total, bool &Stop)
 {
-    if (Total > 0)
-        SetStatusProgress(Done, Total);
-    TStatus *status = FThread->GetStatusInfo();
-    Stop = (status && status->Cancel) || FThread->Terminated();
+    SyncTransferProgress(*FThread, Done, Total, Stop);
 }
 
 void TAndroidSync::ProcessMessages()
 {
     FThread->ProcessMessages();
-    TStatus *status = FThread->GetStatusInfo();
-    if ((status && status->Cancel) || FThread->Terminated()) {
+    if (SyncRunStopAsked(*FThread)) {
         FServer->Waiting = false;
         return;
     }
