@@ -8,6 +8,7 @@
 #include "app/utils/log_files.h"
 #include "db/db_connection.h"
 #include "sync/android/android_server_ext.h"
+#include "sync/framework/sync_registry.h"
 
 #include <chrono>
 #include <thread>
@@ -124,6 +125,8 @@ TAndroidSync::TAndroidSync(TDB &DB, TThreadParam &Param, TSynchrThread &Thread)
 
 TAndroidSync::~TAndroidSync()
 {
+    // A thread stopped in the middle of a run still ends its session on the way out.
+    setSession(false);
     FWatch.Clear();
     FThread->OnMessageException = nullptr;
     if (auto *android = dynamic_cast<TAndroidSyncThread *>(FThread))
@@ -134,6 +137,17 @@ TAndroidSync::~TAndroidSync()
 void TAndroidSync::log(const QString &Text)
 {
     FServer->Log(Text);
+}
+
+void TAndroidSync::setSession(bool Open)
+{
+    if (FSessionOpen == Open)
+        return;
+    FSessionOpen = Open;
+    // Between the app's replies the thread idles in its loop: while a run is under way that must
+    // not let the status window close itself, and once it is over the wait for the next
+    // connection must not keep the window open.
+    SetSyncStatusWaitingHidden(!Open);
 }
 
 bool TAndroidSync::Stopped() const
@@ -158,6 +172,7 @@ void TAndroidSync::ClientDisconnected()
     TStatus *status = FThread->GetStatusInfo();
     if (status)
         status->Cancel = true;
+    setSession(false);
     if (FDB->Connected())
         FDB->CloseDataBase();
     if (Finished) {
@@ -187,6 +202,7 @@ void TAndroidSync::InfoReceived()
         FThread->MessageBox(LangText(txtOldApp), LangText(txtErrorCaption), ErrorBoxFlags);
         return;
     }
+    setSession(true);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     MasterPass = SecretSyncParam(FParam->Params(), QStringLiteral("MasterPass"));
     server.SetMasterPassword(MasterPass);
@@ -256,6 +272,7 @@ void TAndroidSync::FinishSync()
 {
     Finished = true;
     FServer->SendSyncDone();
+    setSession(false);
 }
 
 void TAndroidSync::AskPassword()
@@ -301,6 +318,7 @@ void TAndroidSync::MessageError(const std::exception_ptr &Failure)
         log(QStringLiteral("Error: ") + text);
     }
     FServer->SendSyncAbort();
+    setSession(false);
     // What a failed kind left uncommitted goes now, not with the next run's first write.
     for (int tr = 1; tr <= MaxWriteTransaction; ++tr)
         if (FDB->Connected() && FDB->InTransaction(tr))

@@ -113,6 +113,8 @@ private:
     void startNextKind();
     void kindReceived(TItemType Kind);
     void log(const QString &Text);
+    // Opens or closes the run's session with the status window, once each way.
+    void setSession(bool Open);
 
     TDB *FDB;
     TThreadParam *FParam;
@@ -120,6 +122,8 @@ private:
     std::unique_ptr<TAndroidServerExt> FServer;
     std::unique_ptr<TLog> FLog;
     TSyncServerWatch FWatch;
+    // From the checked hello to 4/2, an abort or the app's leaving.
+    bool FSessionOpen = false;
 };
 
 // The profile's run on its thread; returns when the thread is stopped.
