@@ -8,6 +8,7 @@
 #include "app/utils/log_files.h"
 #include "db/db_connection.h"
 #include "sync/android/android_server_ext.h"
+#include "sync/framework/sync_registry.h"
 
 #include <chrono>
 #include <thread>
@@ -19,7 +20,6 @@ enum : int {
     txtWrongPassword = 93,
     txtMasterPassPrompt = 4247,
     txtOldApp = 4250,
-    txtPortInUse = 4254,
     txtDisconnected = 4292,
 };
 // The message box's flags: one OK button and the error icon.
@@ -38,13 +38,6 @@ const TKindStep KindSteps[] = {
     {itContact, 1030, 4}, {itTask, 1032, 4}, {itToDo, 1033, 4}, {itNote, 1031, 5}, {itPassEntry, 1036, 3}};
 
 } // namespace
-
-quint16 AndroidSyncPort(const TStringList_ &Params)
-{
-    bool ok = false;
-    const uint port = Params.Value(QStringLiteral("Port")).trimmed().toUInt(&ok);
-    return ok && port > 0 && port <= 65535 ? quint16(port) : AnSDefaultPort;
-}
 
 std::map<TItemType, TAndroidKindPass> &AndroidKindPasses()
 {
@@ -68,7 +61,8 @@ std::unique_ptr<TSynchrThread> NewAndroidSyncThread(qint32 ProfileID, const TDB 
 }
 
 TAndroidSync::TAndroidSync(TDB &DB, TThreadParam &Param, TSynchrThread &Thread)
-    : FDB(&DB), FParam(&Param), FThread(&Thread), FServer(std::make_unique<TAndroidServerExt>())
+    : FDB(&DB), FParam(&Param), FThread(&Thread), FServer(std::make_unique<TAndroidServerExt>()),
+      FWatch(Thread)
 {
     TAndroidServerExt &server = *FServer;
     server.OnClientConnect = [this](TAndroidServer *) { ClientConnected(); };
@@ -81,7 +75,7 @@ TAndroidSync::TAndroidSync(TDB &DB, TThreadParam &Param, TSynchrThread &Thread)
         KindDone(itPassEntry);
     };
     server.OnProcessMessages = [this] { ProcessMessages(); };
-    server.OnDescriptorsChanged = [this] { watchDescriptors(); };
+    server.OnDescriptorsChanged = [this] { FWatch.Watch(*FServer); };
     const auto progress = [this](int Done, int Total, bool &Stop) { Progress(Done, Total, Stop); };
     server.OnContactsProgress = progress;
     server.OnContactsSendProgress = progress;
@@ -125,25 +119,15 @@ TAndroidSync::TAndroidSync(TDB &DB, TThreadParam &Param, TSynchrThread &Thread)
     DeleteItems = Param.DeleteItems();
     server.Port = AndroidSyncPort(Param.Params());
 
-    try {
-        server.Start(Param.Params().Value(QStringLiteral("DeviceID")));
-    } catch (const Exception &e) {
-        if (!e.message().contains(QLatin1String("in use")))
-            throw;
-        FThread->SetStatusText(LangText(txtPortInUse));
-        log(QStringLiteral("Error: ") + LangText(txtPortInUse));
-        return;
-    }
-    watchDescriptors();
-    FThread->SetHintText(QStringLiteral("IP: ") + server.LocalIPs().join(QStringLiteral(", ")) +
-                         QStringLiteral("\r\nPort: ") + QString::number(server.ListeningPort()));
-    SetStatusText(QStringLiteral("Waiting for connection..."));
+    const QString paired = Param.Params().Value(QStringLiteral("DeviceID"));
+    FWatch.Listen(server, [&server, &paired] { server.Start(paired); });
 }
 
 TAndroidSync::~TAndroidSync()
 {
-    for (int fd : FWatched)
-        FThread->UnwatchDescriptor(fd);
+    // A thread stopped in the middle of a run still ends its session on the way out.
+    setSession(false);
+    FWatch.Clear();
     FThread->OnMessageException = nullptr;
     if (auto *android = dynamic_cast<TAndroidSyncThread *>(FThread))
         android->Server = nullptr;
@@ -155,17 +139,15 @@ void TAndroidSync::log(const QString &Text)
     FServer->Log(Text);
 }
 
-void TAndroidSync::watchDescriptors()
+void TAndroidSync::setSession(bool Open)
 {
-    for (int fd : FWatched)
-        FThread->UnwatchDescriptor(fd);
-    FWatched.clear();
-    for (const TAndroidServer::TWatch &w : FServer->Descriptors()) {
-        const int fd = w.Fd;
-        FThread->WatchDescriptor(fd, w.Events,
-                                 [this, fd](short Revents) { FServer->HandleReady(fd, Revents); });
-        FWatched.push_back(fd);
-    }
+    if (FSessionOpen == Open)
+        return;
+    FSessionOpen = Open;
+    // Between the app's replies the thread idles in its loop: while a run is under way that must
+    // not let the status window close itself, and once it is over the wait for the next
+    // connection must not keep the window open.
+    SetSyncStatusWaitingHidden(!Open);
 }
 
 bool TAndroidSync::Stopped() const
@@ -190,6 +172,7 @@ void TAndroidSync::ClientDisconnected()
     TStatus *status = FThread->GetStatusInfo();
     if (status)
         status->Cancel = true;
+    setSession(false);
     if (FDB->Connected())
         FDB->CloseDataBase();
     if (Finished) {
@@ -219,6 +202,7 @@ void TAndroidSync::InfoReceived()
         FThread->MessageBox(LangText(txtOldApp), LangText(txtErrorCaption), ErrorBoxFlags);
         return;
     }
+    setSession(true);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     MasterPass = SecretSyncParam(FParam->Params(), QStringLiteral("MasterPass"));
     server.SetMasterPassword(MasterPass);
@@ -288,6 +272,7 @@ void TAndroidSync::FinishSync()
 {
     Finished = true;
     FServer->SendSyncDone();
+    setSession(false);
 }
 
 void TAndroidSync::AskPassword()
@@ -311,17 +296,13 @@ void TAndroidSync::AskPassword()
 
 void TAndroidSync::Progress(int Done, int Total, bool &Stop)
 {
-    if (Total > 0)
-        SetStatusProgress(Done, Total);
-    TStatus *status = FThread->GetStatusInfo();
-    Stop = (status && status->Cancel) || FThread->Terminated();
+    SyncTransferProgress(*FThread, Done, Total, Stop);
 }
 
 void TAndroidSync::ProcessMessages()
 {
     FThread->ProcessMessages();
-    TStatus *status = FThread->GetStatusInfo();
-    if ((status && status->Cancel) || FThread->Terminated()) {
+    if (SyncRunStopAsked(*FThread)) {
         FServer->Waiting = false;
         return;
     }
@@ -337,6 +318,7 @@ void TAndroidSync::MessageError(const std::exception_ptr &Failure)
         log(QStringLiteral("Error: ") + text);
     }
     FServer->SendSyncAbort();
+    setSession(false);
     // What a failed kind left uncommitted goes now, not with the next run's first write.
     for (int tr = 1; tr <= MaxWriteTransaction; ++tr)
         if (FDB->Connected() && FDB->InTransaction(tr))

@@ -12,6 +12,7 @@
 
 #include "items/core/item_types.h"
 #include "items/core/sync_profiles.h"
+#include "sync/framework/sync_server_watch.h"
 #include "sync/framework/sync_thread.h"
 
 #include <QString>
@@ -30,7 +31,10 @@ class TLog;
 inline constexpr quint16 AnSDefaultPort = 21114;
 
 // "Port" of the profile; missing or no port number: 21114.
-quint16 AndroidSyncPort(const TStringList_ &Params);
+inline quint16 AndroidSyncPort(const TStringList_ &Params)
+{
+    return SyncProfilePort(Params, AnSDefaultPort);
+}
 
 // What a kind's pass gives the run.
 struct TAndroidKindPass
@@ -109,14 +113,17 @@ private:
     void startNextKind();
     void kindReceived(TItemType Kind);
     void log(const QString &Text);
-    void watchDescriptors();
+    // Opens or closes the run's session with the status window, once each way.
+    void setSession(bool Open);
 
     TDB *FDB;
     TThreadParam *FParam;
     TSynchrThread *FThread;
     std::unique_ptr<TAndroidServerExt> FServer;
     std::unique_ptr<TLog> FLog;
-    std::vector<int> FWatched;
+    TSyncServerWatch FWatch;
+    // From the checked hello to 4/2, an abort or the app's leaving.
+    bool FSessionOpen = false;
 };
 
 // The profile's run on its thread; returns when the thread is stopped.

@@ -40,32 +40,11 @@ constexpr int PassEntryStep = 3;
 // The error icon of the program's message boxes.
 constexpr unsigned ErrorBoxFlags = 0x10;
 
-QString failureText(const std::exception_ptr &Failure)
-{
-    try {
-        std::rethrow_exception(Failure);
-    } catch (const Exception &e) {
-        return e.message().isEmpty() ? QString::fromLatin1(typeid(e).name()) : e.message();
-    } catch (const std::exception &e) {
-        const QString text = QString::fromLocal8Bit(e.what());
-        return text.isEmpty() ? QString::fromLatin1(typeid(e).name()) : text;
-    } catch (...) {
-        return QStringLiteral("Unknown error");
-    }
-}
-
 } // namespace
 
 qint32 iPhoneSyncDeviceId(const QString &DeviceID)
 {
     return qint32(quint32(quint64(TextHashID(DeviceID))));
-}
-
-quint16 iPhoneSyncPort(const TStringList_ &Params)
-{
-    bool ok = false;
-    const uint port = Params.Value(QStringLiteral("Port")).trimmed().toUInt(&ok);
-    return ok && port > 0 && port <= 65535 ? quint16(port) : iPSDefaultPort;
 }
 
 int iPhoneSyncDays(const TStringList_ &Params, const QString &Name, int Default)
@@ -76,7 +55,8 @@ int iPhoneSyncDays(const TStringList_ &Params, const QString &Name, int Default)
 }
 
 TiPhoneSync::TiPhoneSync(TDB &DB, TThreadParam &Param, TSynchrThread &Thread)
-    : FDB(&DB), FServer(std::make_unique<TiPhoneServerExt>()), FParam(&Param), FThread(&Thread)
+    : FDB(&DB), FServer(std::make_unique<TiPhoneServerExt>()), FParam(&Param), FThread(&Thread),
+      FWatch(Thread)
 {
     TiPhoneServerExt &server = *FServer;
     server.OnClientConnect = [this](TiPhoneServer *) { ClientConnected(); };
@@ -98,7 +78,7 @@ TiPhoneSync::TiPhoneSync(TDB &DB, TThreadParam &Param, TSynchrThread &Thread)
     server.OnPasswordsReceiveProgress = progress;
     server.OnPasswordsSendProgress = progress;
     server.OnWait = [this] { WaitIdle(); };
-    server.OnDescriptorsChanged = [this] { watchDescriptors(); };
+    server.OnDescriptorsChanged = [this] { FWatch.Watch(*FServer); };
     Thread.OnMessageException = [this](TSynchrThread *) { MessageError(std::current_exception()); };
 
     FItemTypes = Param.ItemTypes();
@@ -110,40 +90,14 @@ TiPhoneSync::TiPhoneSync(TDB &DB, TThreadParam &Param, TSynchrThread &Thread)
     FDateFrom = today - iPhoneSyncDays(Param.Params(), QStringLiteral("DateRangeFrom"), 9125);
     FDateTo = today + iPhoneSyncDays(Param.Params(), QStringLiteral("DateRangeTo"), 9125);
 
-    try {
-        server.Start();
-    } catch (const Exception &e) {
-        if (!e.message().contains(QLatin1String("in use")))
-            throw;
-        FThread->SetStatusText(LangText(4254));
-        server.Log(QStringLiteral("Error: ") + LangText(4254));
-        return;
-    }
-    watchDescriptors();
-    FThread->SetHintText(QStringLiteral("IP: ") + server.LocalIPs().join(QStringLiteral(", ")) +
-                         QStringLiteral("\r\nPort: ") + QString::number(server.ListeningPort()));
-    SetStatusText(QStringLiteral("Waiting for connection..."));
+    FWatch.Listen(server, [&server] { server.Start(); });
 }
 
 TiPhoneSync::~TiPhoneSync()
 {
-    for (int fd : FWatched)
-        FThread->UnwatchDescriptor(fd);
+    FWatch.Clear();
     FThread->OnMessageException = nullptr;
     FServer.reset();
-}
-
-void TiPhoneSync::watchDescriptors()
-{
-    for (int fd : FWatched)
-        FThread->UnwatchDescriptor(fd);
-    FWatched.clear();
-    for (const TiPhoneServer::TWatch &w : FServer->Descriptors()) {
-        const int fd = w.Fd;
-        FThread->WatchDescriptor(fd, w.Events,
-                                 [this, fd](short Revents) { FServer->HandleReady(fd, Revents); });
-        FWatched.push_back(fd);
-    }
 }
 
 void TiPhoneSync::ClientConnected()
@@ -257,10 +211,7 @@ bool TiPhoneSync::sentOk() const
 
 void TiPhoneSync::TransferProgress(int Done, int Total, bool &Abort)
 {
-    if (Total > 0)
-        SetStatusProgress(Done, Total);
-    TStatus *status = FThread->GetStatusInfo();
-    Abort = (status && status->Cancel) || FThread->Terminated();
+    SyncTransferProgress(*FThread, Done, Total, Abort);
 }
 
 void TiPhoneSync::WaitIdle()
@@ -268,8 +219,7 @@ void TiPhoneSync::WaitIdle()
     FThread->ProcessMessages();
     // The statuses of the send arrive on the server's own descriptors.
     FServer->Poll(50);
-    TStatus *status = FThread->GetStatusInfo();
-    if ((status && status->Cancel) || FThread->Terminated())
+    if (SyncRunStopAsked(*FThread))
         FServer->Waiting = false;
 }
 
@@ -277,7 +227,7 @@ void TiPhoneSync::MessageError(const std::exception_ptr &Failure)
 {
     FRunning = false;
     if (!cancelled()) {
-        const QString text = failureText(Failure);
+        const QString text = SyncFailureText(Failure);
         FThread->SetStatusText(text);
         FServer->Log(QStringLiteral("Error: ") + text);
     }

@@ -15,6 +15,7 @@
 #include "items/core/sync_info.h"
 #include "items/core/sync_profiles.h"
 #include "sync/framework/sync_items.h"
+#include "sync/framework/sync_server_watch.h"
 
 #include <QString>
 
@@ -60,7 +61,10 @@ inline constexpr double iPSPhoneTolerance = 10.0 / 86400.0;
 // The device number of the mappings: the low 32 bits of the paired phone's id hash.
 qint32 iPhoneSyncDeviceId(const QString &DeviceID);
 // "Port" of the profile; a value that is not a port number gives the default.
-quint16 iPhoneSyncPort(const TStringList_ &Params);
+inline quint16 iPhoneSyncPort(const TStringList_ &Params)
+{
+    return SyncProfilePort(Params, iPSDefaultPort);
+}
 // A whole-days number setting, Default when it does not read.
 int iPhoneSyncDays(const TStringList_ &Params, const QString &Name, int Default);
 
@@ -143,7 +147,6 @@ private:
     // The send went well and the phone is still there.
     bool sentOk() const;
     bool askUser(std::vector<TSyncItems> &Changes);
-    void watchDescriptors();
     // Asks for the master password until the phone can check one: false when the user gave none.
     bool askMasterPass();
 
@@ -158,7 +161,7 @@ private:
     TSynchrThread *FThread;
     TDateTime FDateFrom = 0;
     TDateTime FDateTo = 0;
-    std::vector<int> FWatched;
+    TSyncServerWatch FWatch;
     bool FRunning = false;
 };
 

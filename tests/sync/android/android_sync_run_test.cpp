@@ -10,6 +10,7 @@
 #include "items/core/sync_profiles.h"
 #include "sync/android/android_server_ext.h"
 #include "sync/framework/sync_hooks.h"
+#include "sync/framework/sync_registry.h"
 #include "tests/common/peer_process.h"
 #include "tests/common/test_support.h"
 #include "tests/common/wait_until.h"
@@ -29,6 +30,8 @@
 #include <unistd.h>
 
 #include <memory>
+#include <mutex>
+#include <vector>
 
 namespace {
 
@@ -83,6 +86,8 @@ protected:
     {
         thread.reset();
         app.reset();
+        FreeSyncRegistry();
+        SyncFrameworkHooks() = {};
         SyncEngineHooks() = {};
         SyncPromptHooks() = {};
         AndroidKindPasses().clear();
@@ -426,6 +431,113 @@ TEST_F(AndroidSyncRunTest, TheMasterPasswordIsAskedForWhenTheStoredOneIsWrong)
                 << "a typed password is kept enciphered";
         thread.reset();
         app.reset();
+    }
+}
+
+// What the runs told the status window about their sessions, in order: false when one opened
+// (the window is not to close itself), true when it closed.
+class SessionsSeen : public ISyncStatusView
+{
+public:
+    SessionsSeen() { current = this; }
+    ~SessionsSeen() override { current = nullptr; }
+    void ThreadAdded(TBaseSynchrThread *) override {}
+    void ThreadToTop(TBaseSynchrThread *) override {}
+    void ThreadRemoved(TBaseSynchrThread *) override {}
+    void ClearClosedAfterError() override {}
+    void SetWaitingHidden(bool Hidden) override
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        told.push_back(Hidden);
+    }
+    static std::vector<bool> Told()
+    {
+        if (!current)
+            return {true, true, true}; // no window: matches no case
+        std::lock_guard<std::mutex> guard(current->mutex);
+        return current->told;
+    }
+
+    static inline SessionsSeen *current = nullptr;
+
+private:
+    std::mutex mutex;
+    std::vector<bool> told;
+};
+
+// Between the app's replies the thread idles in its loop. A run under way keeps the status window
+// open however it waits, and however it ends (4/2 or an abort with the app still there, the app
+// gone, the thread stopped) the window is told at once, and once; an app turned away at its hello
+// opens no session at all.
+TEST_F(AndroidSyncRunTest, ARunInProgressKeepsTheStatusWindowOpenUntilItEnds)
+{
+    SyncFrameworkHooks().CreateStatusWindow = [] { return std::make_unique<SessionsSeen>(); };
+    ASSERT_NE(OpenSyncRegistry(), nullptr);
+    struct TCase
+    {
+        const char *Name;
+        const char *DeviceID;
+        const char *Switches;
+        // The command the app gets last; none: the notes' pass sends nothing, so the run waits
+        // for the app, which waits for us, until the thread is stopped.
+        const char *Last;
+        // Seen by the notes' pass, when it ran.
+        std::vector<bool> InPass;
+        std::vector<bool> Told;
+    };
+    const std::vector<bool> open = {false};
+    const std::vector<bool> openAndClosed = {false, true};
+    const TCase cases[] = {
+        {"a complete run, the app stays", "A-7F3C", "", "4/2", open, openAndClosed},
+        {"an app not paired", "", "leave-on-end", "4/6", {}, {}},
+        {"the app leaves in the middle", "A-7F3C", "close-on=15", "15/2", open, openAndClosed},
+        {"a command that fails, the app stays", "A-7F3C", "bad-count", "4/6", {}, openAndClosed},
+        {"the thread stopped in the middle", "A-7F3C", "", nullptr, open, openAndClosed},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::mutex passMutex;
+        std::vector<bool> inPass;
+        bool passRan = false;
+        AndroidKindPasses()[itNote].Start = [&](TAndroidSync &Sync) {
+            {
+                std::lock_guard<std::mutex> guard(passMutex);
+                inPass = SessionsSeen::Told();
+                passRan = true;
+            }
+            if (c.Last)
+                Sync.Server().RequestAllNotes();
+        };
+        port = freePort();
+        ASSERT_TRUE(startRun(addProfile({itNote}, QString::fromLatin1(c.DeviceID))));
+        ASSERT_NE(SessionsSeen::current, nullptr);
+        ASSERT_TRUE(SessionsSeen::Told().empty()) << "waiting for the app keeps nothing open";
+        ASSERT_TRUE(startApp()) << app->Errors().toStdString();
+        ASSERT_TRUE(app->Command(QByteArray("connect ") + c.Switches, "connected", 10000));
+        if (c.Last) {
+            ASSERT_TRUE(qrvltest::waitUntil([&] { return commands().contains(QString::fromLatin1(c.Last)); }))
+                << commands().join(u' ').toStdString();
+            // The session ends with the run, not only when the thread goes.
+            EXPECT_TRUE(qrvltest::waitUntil([&] { return SessionsSeen::Told() == c.Told; }));
+        } else {
+            ASSERT_TRUE(qrvltest::waitUntil([&] {
+                std::lock_guard<std::mutex> guard(passMutex);
+                return passRan;
+            }));
+            // Idle in its loop, yet the run is under way.
+            ASSERT_TRUE(qrvltest::waitUntil([&] { return thread->Waiting(); }));
+            EXPECT_EQ(SessionsSeen::Told(), open);
+        }
+        thread.reset();
+        app.reset();
+        EXPECT_EQ(SessionsSeen::Told(), c.Told);
+        {
+            std::lock_guard<std::mutex> guard(passMutex);
+            EXPECT_EQ(inPass, c.InPass);
+        }
+        // The next case starts with a fresh window.
+        FreeSyncRegistry();
+        ASSERT_NE(OpenSyncRegistry(), nullptr);
     }
 }
 
