@@ -19,6 +19,9 @@ std::unique_ptr<ISyncStatusView> statusWindow;
 // the registry's lock: the user-interface thread holds that while it waits for a thread to end,
 // and an ending phone thread still closes its session.
 std::mutex statusWindowMutex;
+// Phone sessions open now, under statusWindowMutex: two phones may be in a run at once, and the
+// first to finish must not let the window close while the other still runs.
+int openPhoneSessions = 0;
 
 // The key of the registry's stop-threads handler.
 const int stopThreadsKey = 0;
@@ -53,6 +56,8 @@ void ensureRegistry()
         std::unique_ptr<ISyncStatusView> window = SyncFrameworkHooks().CreateStatusWindow();
         std::lock_guard<std::mutex> guard(statusWindowMutex);
         statusWindow = std::move(window);
+        if (statusWindow && openPhoneSessions > 0)
+            statusWindow->SetWaitingHidden(false);
     }
 }
 
@@ -101,8 +106,12 @@ ISyncStatusView *SyncStatusWindow()
 void SetSyncStatusWaitingHidden(bool Hidden)
 {
     std::lock_guard<std::mutex> guard(statusWindowMutex);
+    if (Hidden)
+        openPhoneSessions = std::max(0, openPhoneSessions - 1);
+    else
+        ++openPhoneSessions;
     if (statusWindow)
-        statusWindow->SetWaitingHidden(Hidden);
+        statusWindow->SetWaitingHidden(openPhoneSessions == 0);
 }
 
 ISyncStatusView *OpenSyncRegistry()
@@ -256,6 +265,10 @@ void FreeSyncRegistry()
         list.reset();
     }
     threadLock.reset();
+    // Every thread has ended and closed its session by now; a count left over would keep a later
+    // registry's window open.
+    std::lock_guard<std::mutex> guard(statusWindowMutex);
+    openPhoneSessions = 0;
 }
 
 void RemoveSyncThreadsExcept(const QList<qint32> &Kept)

@@ -63,9 +63,9 @@ void StopSyncProfileThreads(qint32 ProfileID);
 // Cancels every listed thread (first to last), without waiting.
 void StopAllSyncThreads();
 // A phone sync tells the status window that a session with its device has begun (false) or
-// ended (true). Between the phone's answers its thread idles in its loop, which must not let the
-// window close itself in the middle of a run; once the run is over, a thread waiting for the next
-// connection no longer keeps it open. Any thread; nothing without a window.
+// ended (true), once each. Between the phone's answers its thread idles in its loop, which must
+// not let the window close itself in the middle of a run; once every phone's run is over, a
+// thread waiting for the next connection no longer keeps it open. Any thread.
 void SetSyncStatusWaitingHidden(bool Hidden);
 // A listed thread is busy: neither finished nor idle in its message loop.
 bool IsSyncThreadRunning();

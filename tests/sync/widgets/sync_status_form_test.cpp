@@ -393,6 +393,33 @@ TEST_F(SyncStatusForm, APhoneInASessionKeepsTheWindowOpenUntilTheRunEnds)
     EXPECT_EQ(rows(), 1); // the thread goes on waiting for the next connection
 }
 
+// Two phones in a run at once: the first to finish leaves the window to the other's run.
+TEST_F(SyncStatusForm, TheWindowWaitsForTheLastOfTwoPhoneSessions)
+{
+    const qint32 phone = addProfile(QStringLiteral("Phone"), stiPhone, QString());
+    StartSyncThread(phone, false);
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return threadOf(phone)->Waiting(); }));
+    form->ShowStatus(false);
+    std::thread([] {
+        SetSyncStatusWaitingHidden(false);
+        SetSyncStatusWaitingHidden(false);
+        SetSyncStatusWaitingHidden(true);
+    }).join();
+    form->Timer1Timer();
+    EXPECT_TRUE(form->isVisible()) << "one phone is still in its run";
+    EXPECT_FALSE(form->State().WaitingHidden());
+    std::thread([] { SetSyncStatusWaitingHidden(true); }).join();
+    form->Timer1Timer();
+    EXPECT_FALSE(form->isVisible());
+    // A close told once too often does not keep a later session from counting.
+    std::thread([] {
+        SetSyncStatusWaitingHidden(true);
+        SetSyncStatusWaitingHidden(false);
+    }).join();
+    EXPECT_FALSE(form->State().WaitingHidden());
+    SetSyncStatusWaitingHidden(true);
+}
+
 // The program ends while a phone is in the middle of a run: the thread, stopped and waited for,
 // still closes its session with the window on its way out.
 TEST_F(SyncStatusForm, StoppingEverythingWaitsForAPhoneThatClosesItsSessionOnTheWayOut)
