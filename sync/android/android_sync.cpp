@@ -327,13 +327,5 @@ void TAndroidSync::MessageError(const std::exception_ptr &Failure)
 
 void AndroidSyncRun(TDB &DB, TThreadParam &Param, TSynchrThread &Thread)
 {
-    OpenStatus(Param.Name(), 0, true);
-    struct TClosing
-    {
-        ~TClosing() { CloseStatus(); }
-    } closing;
-    if (DB.Connected())
-        DB.CloseDataBase();
-    TAndroidSync sync(DB, Param, Thread);
-    Thread.RunMessageLoop();
+    RunPhoneSyncThread<TAndroidSync>(DB, Param, Thread);
 }

@@ -6,6 +6,10 @@
 // starts the server the way both runs show it in the status window.
 
 #include "app/core/exception.h"
+#include "app/core/progress_status.h"
+#include "db/db_connection.h"
+#include "items/core/sync_profiles.h"
+#include "sync/framework/sync_thread.h"
 
 #include <QString>
 #include <QStringList>
@@ -14,7 +18,6 @@
 #include <vector>
 
 class TStringList_;
-class TSynchrThread;
 
 // "Port" of a profile; missing or not a port number: Default.
 quint16 SyncProfilePort(const TStringList_ &Params, quint16 Default);
@@ -76,3 +79,19 @@ private:
     TSynchrThread *m_thread;
     std::vector<int> m_watched;
 };
+
+// A phone profile's run on its thread: the status row for the whole life of the thread, the
+// database closed until a device connects, and the run (TSync, made with the three) served by
+// the thread's loop until the thread is stopped.
+template <class TSync> void RunPhoneSyncThread(TDB &DB, TThreadParam &Param, TSynchrThread &Thread)
+{
+    OpenStatus(Param.Name(), 0, true);
+    struct TClosing
+    {
+        ~TClosing() { CloseStatus(); }
+    } closing;
+    if (DB.Connected())
+        DB.CloseDataBase();
+    TSync sync(DB, Param, Thread);
+    Thread.RunMessageLoop();
+}

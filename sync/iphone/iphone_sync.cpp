@@ -458,13 +458,5 @@ void TiPhoneSync::TakeOverWaiting(TSyncInfoList &Map)
 
 void iPhoneSyncRun(TDB &DB, TThreadParam &Param, TSynchrThread &Thread)
 {
-    OpenStatus(Param.Name(), 0, true);
-    struct TClosing
-    {
-        ~TClosing() { CloseStatus(); }
-    } closing;
-    if (DB.Connected())
-        DB.CloseDataBase();
-    TiPhoneSync sync(DB, Param, Thread);
-    Thread.RunMessageLoop();
+    RunPhoneSyncThread<TiPhoneSync>(DB, Param, Thread);
 }
