@@ -1,10 +1,13 @@
 #include "sync/android/android_qrvl_events.h"
 
 #include "app/core/datetime_zone.h"
+#include "app/core/exception.h"
 #include "sync/android/android_encoding.h"
 #include "sync/android/android_server_ext.h"
 
+#include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 namespace {
 
@@ -341,6 +344,7 @@ void TAnSQRVLEventStore::Install()
     };
     kind.ClearReceived = [this] { Clear(); };
     kind.WriteIds = [](TXMLNode *Root, QStringList &Ids) { WriteIds(Root, Ids); };
+    kind.SendChanges = [this](bool First) { SendQRVLEvents(First); };
 }
 
 TAnSQRVLEvent *TAnSQRVLEventStore::FindQRVLEvent(qint64 ID) const
@@ -389,6 +393,7 @@ void TAnSQRVLEventStore::RemoveEvent(TAnSQRVLEvent *Record)
 
 void TAnSQRVLEventStore::Clear()
 {
+    FOps.clear();
     FEvents.clear();
     FCategories.clear();
     FEventById.clear();
@@ -470,6 +475,139 @@ void TAnSQRVLEventStore::WriteIds(TXMLNode *Root, QStringList &Ids)
         events->AddElement(QStringLiteral("qrvlEvent"))
             ->AddElement(QStringLiteral("id"))
             ->WriteText(Ids.takeFirst());
+}
+
+// One operation of a page, settled by the app's status.
+struct TAnSQRVLEventStore::TPendingOp : TAnSOutgoing
+{
+    TAnSQRVLEventStore *Store = nullptr;
+    TAnSQRVLBaseItem *Record = nullptr;
+    bool Category = false;
+    QString Container() const override
+    {
+        return Category ? QStringLiteral("categories") : QStringLiteral("qrvlEvents");
+    }
+    QString ElementName() const override { return Record->RootName(); }
+    int Operation() const override { return Record->Deleted ? 2 : Record->OnPhone ? 1 : 0; }
+    void Write(TXMLNode *) const override {}
+    bool Settle(const TAnSStatus &Status) override
+    {
+        Store->settle(Record, Category, Status);
+        return true;
+    }
+};
+
+void TAnSQRVLEventStore::settle(TAnSQRVLBaseItem *Record, bool Category, const TAnSStatus &Status)
+{
+    if (Status.Code != 0) {
+        Record->ReplyCode = qint32(Status.Code);
+        return;
+    }
+    Record->OnPhone = true;
+    Record->Changed = false;
+    Record->ReplyCode = 0;
+    if (!Record->Deleted)
+        return;
+    for (auto &op : FOps)
+        if (op->Record == Record)
+            op->Record = nullptr;
+    if (Category) {
+        const qint64 id = Record->ID;
+        for (const auto &event : FEvents)
+            if (event->CategoryID == id)
+                event->CategoryID = -1;
+        RemoveCategory(static_cast<TAnSQRVLCategory *>(Record));
+    } else {
+        RemoveEvent(static_cast<TAnSQRVLEvent *>(Record));
+    }
+}
+
+template <class TRecord>
+int TAnSQRVLEventStore::addPage(std::vector<std::unique_ptr<TRecord>> &Records, TXMLNode *Container,
+                                const QString &Element, bool First, int Room)
+{
+    // A deletion of what never reached the app needs no operation.
+    for (size_t i = Records.size(); i-- > 0;) {
+        if (First)
+            Records[i]->ReplyCode = 0;
+        if (Records[i]->Deleted && !Records[i]->OnPhone)
+            Records.erase(Records.begin() + qsizetype(i));
+    }
+    TAnSFullKind &kind = FServer.Kind(TAndroidServerExt::kiQRVLEvents);
+    int n = 0;
+    for (const auto &record : Records) {
+        if (n >= Room)
+            break;
+        if (record->ReplyCode != 0 || !(record->Deleted || record->Changed))
+            continue;
+        const qint64 number = ++FServer.OpNum;
+        TXMLNode *element = Container->AddElement(Element);
+        if (record->Deleted) {
+            element->AddElement(QStringLiteral("opNum"))->WriteText(QString::number(number));
+            element->AddElement(QStringLiteral("operation"))->WriteText(QStringLiteral("2"));
+            element->AddElement(QStringLiteral("id"))->WriteText(QString::number(record->ID));
+        } else {
+            if constexpr (std::is_same_v<TRecord, TAnSQRVLEvent>) {
+                // An occurrence of a series whose head has the rule goes up as a series member.
+                const TAnSQRVLEvent *head = record->idParent > 0 && record->idParent != record->ID
+                                                ? FindQRVLEvent(record->idParent)
+                                                : nullptr;
+                if (record->RecType != TAnSQRVLEvent::NoRule ||
+                    (head && head->RecType != TAnSQRVLEvent::NoRule))
+                    record->Repeating = 1;
+            }
+            record->WriteElements(element, record->OnPhone ? 1 : 0, number);
+        }
+        auto op = std::make_unique<TPendingOp>();
+        op->Store = this;
+        op->Record = record.get();
+        op->Category = std::is_same_v<TRecord, TAnSQRVLCategory>;
+        kind.Ops.Pending[number] = op.get();
+        FOps.push_back(std::move(op));
+        ++n;
+    }
+    return n;
+}
+
+void TAnSQRVLEventStore::SendQRVLEvents(bool First)
+{
+    if (!FServer.IsClientConnected())
+        throw Exception(QStringLiteral("No client connected"));
+    TAnSFullKind &kind = FServer.Kind(TAndroidServerExt::kiQRVLEvents);
+    kind.Ops.Pending.clear();
+    if (First) {
+        FOps.clear();
+        QRVLEventsDone = 0;
+        QRVLEventsTotal = int(std::count_if(FEvents.begin(), FEvents.end(), [](const auto &Event) {
+            return Event->Deleted || Event->Changed;
+        }));
+    }
+    TXMLDocument document;
+    document.IndentString = QStringLiteral("  ");
+    document.SetText(AnSCommandTemplate(kind.ReplyType, 0));
+    document.SetActive(true);
+    TXMLNode *root = document.GetDocumentElement();
+    TXMLNode *categories = root->AddElement(QStringLiteral("categories"));
+    int n = addPage(FCategories, categories, QStringLiteral("category"), First, TAndroidServer::PageSize);
+    reindexCategories();
+    if (n == 0) {
+        root->GetChildNodes()->RemoveNamed(QStringLiteral("categories"));
+        TXMLNode *events = root->AddElement(QStringLiteral("qrvlEvents"));
+        n = addPage(FEvents, events, QStringLiteral("qrvlEvent"), First, TAndroidServer::PageSize);
+        reindexEvents();
+        QRVLEventsDone += n;
+        bool stop = false;
+        if (OnQRVLEventsSendProgress)
+            OnQRVLEventsSendProgress(QRVLEventsDone, QRVLEventsTotal, stop);
+        if (stop) {
+            kind.Ops.Pending.clear();
+            return;
+        }
+    }
+    if (n == 0)
+        return;
+    FServer.SendText(document.GetXML());
+    FServer.WaitForPageReplies();
 }
 
 void TAnSQRVLEventStore::RequestSend()

@@ -5,6 +5,7 @@
 // app's pages and writes the id requests.
 
 #include "sync/android/android_records.h"
+#include "sync/android/android_server.h"
 
 #include <functional>
 #include <unordered_map>
@@ -124,7 +125,23 @@ public:
     // Hands the changes to the kind's sender, when one is set.
     void RequestSend();
 
+    // One page (the first of a send cycle with First) of the desktop's changes as 19/0: categories
+    // first, events only in pages after the last category; up to a page of operations each. A
+    // category or event flagged deleted that the app never had leaves without an operation. The
+    // first page waits until the app has answered the cycle's last page. Raises "No client
+    // connected" without an app.
+    void SendQRVLEvents(bool First);
+    int QRVLEventsDone = 0;
+    int QRVLEventsTotal = 0;
+    // Events sent so far of the cycle's total; Stop leaves the page unsent.
+    TAndroidServer::TProgress OnQRVLEventsSendProgress;
+
 private:
+    struct TPendingOp;
+    void settle(TAnSQRVLBaseItem *Record, bool Category, const TAnSStatus &Status);
+    template <class TRecord>
+    int addPage(std::vector<std::unique_ptr<TRecord>> &Records, TXMLNode *Container, const QString &Element,
+                bool First, int Room);
     void reindexEvents();
     void reindexCategories();
 
@@ -134,6 +151,8 @@ private:
     // The first record of each id: the finds while receiving stay fast at many thousand records.
     std::unordered_map<qint64, TAnSQRVLEvent *> FEventById;
     std::unordered_map<qint64, TAnSQRVLCategory *> FCategoryById;
+    // What stands for the operations of the cycle in the kind's pending list; kept for the cycle.
+    std::vector<std::unique_ptr<TPendingOp>> FOps;
 };
 
 class TCategory;

@@ -21,7 +21,7 @@ Switches of a connection:
   new-contacts       the hello holds an empty "newContactsType" element
   new-contacts-tags  the same written with a start and an end tag
   split-utf8         every command is written in pieces cut inside its multi-byte characters
-  missing-statuses   the first operation of each list page gets no status
+  missing-statuses   the first operation of each list page gets no status (lists 3, 7 and 19)
   close-mid-page     the connection is closed when the first list page comes, unanswered
   no-end             after the hello, a command without "</command>", then the close
   oversize           after the hello, 2 MiB without "</command>"
@@ -199,7 +199,7 @@ class App:
             if type_ == 2:
                 self.next_page = 0 if id_ == 0 else self.next_page + 1
                 reply = self.address_book_page(self.next_page)
-            elif type_ in (3, 7):
+            elif type_ in (3, 7, 19):
                 if "close-mid-page" in opts:
                     self.received.append(entry)
                     return False

@@ -6,6 +6,7 @@
 #include "sync/android/android_server_ext.h"
 
 #include "app/core/datetime_zone.h"
+#include "items/modules/recurrence.h"
 #include "sync/android/android_encoding.h"
 #include "tests/app/core/scoped_zone.h"
 #include "tests/common/peer_process.h"
@@ -457,6 +458,84 @@ TEST(AndroidRecordsTest, RequestsByIdsGoOutAPageAtATime)
     EXPECT_EQ(renewed->Title, "Event 7");
     EXPECT_TRUE(renewed->Changed) << "the desktop's change flag stays";
     EXPECT_FALSE(renewed->FromList);
+}
+
+TEST(AndroidRecordsTest, TheDesktopsChangesGoOutCategoriesFirstAPageAtATime)
+{
+    struct TCase
+    {
+        const char *Name;
+        int Categories;
+        int Events;
+        std::vector<int> Pages;
+    };
+    const TCase cases[] = {
+        {"events only", 0, 120, {50, 50, 20}},
+        {"categories before events", 3, 60, {3, 50, 10}},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TEventApp run(QJsonObject{});
+        ASSERT_TRUE(run.Connect()) << run.App->Errors().toStdString();
+        int sent = 0;
+        run.Rig.App.Kind(TAndroidServerExt::kiQRVLEvents).OnSent = [&sent](TAndroidServer *) { ++sent; };
+        for (int i = 0; i < c.Categories; ++i) {
+            TAnSQRVLCategory *category = run.Records.AddCategory();
+            category->Title = QStringLiteral("Category %1").arg(i);
+            category->Change(true);
+        }
+        // Made here and deleted before it went out: the app never hears of it.
+        TAnSQRVLCategory *never = run.Records.AddCategory();
+        never->Change(true);
+        never->Delete(true);
+        TAnSQRVLEvent *head = nullptr;
+        for (int i = 0; i < c.Events; ++i) {
+            TAnSQRVLEvent *event = run.Records.AddEvent();
+            event->Title = QStringLiteral("Event %1").arg(i);
+            event->Starts = EncodeDate(2030, 1, 1) + i;
+            event->Ends = event->Starts + EncodeTime(1, 0);
+            if (i == 0) {
+                head = event;
+                event->RecType = rtDaily;
+                event->idParent = event->ID;
+            } else if (i == 1) {
+                event->idParent = head->ID;
+            }
+            event->Change(true);
+        }
+        run.Records.SendQRVLEvents(true);
+        EXPECT_EQ(sent, 1);
+        EXPECT_EQ(run.Records.QRVLEventsTotal, c.Events);
+        EXPECT_EQ(run.Records.QRVLEventsDone, c.Events);
+        QFile file(run.Store);
+        ASSERT_TRUE(run.App->Command("dump", "dumped", 10000));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        std::vector<int> pages;
+        QStringList firstOps;
+        for (const QJsonValue &entry :
+             QJsonDocument::fromJson(file.readAll()).object().value("received").toArray()) {
+            if (entry.toObject().value("type").toInt() != 19)
+                continue;
+            const QJsonArray ops = entry.toObject().value("ops").toArray();
+            pages.push_back(int(ops.size()));
+            for (const QJsonValue &op : ops) {
+                const QJsonObject fields = op.toObject().value("fields").toObject();
+                EXPECT_EQ(op.toObject().value("operation").toInt(), 0);
+                if (fields.value("subject").toString() == "Event 1")
+                    EXPECT_EQ(fields.value("repeating").toString(), "1")
+                        << "an occurrence of a head with a rule";
+                if (pages.size() == 1)
+                    firstOps << (fields.contains("text") ? "category" : "event");
+            }
+        }
+        EXPECT_EQ(pages, c.Pages);
+        EXPECT_EQ(firstOps.count("event"), c.Categories ? 0 : int(firstOps.size())) << "a page is one kind";
+        EXPECT_EQ(run.Records.QRVLCategoryCount(), c.Categories);
+        for (int i = 0; i < run.Records.QRVLEventCount(); ++i) {
+            EXPECT_TRUE(run.Records.GetQRVLEvents(i)->OnPhone) << i;
+            EXPECT_FALSE(run.Records.GetQRVLEvents(i)->Changed) << i;
+        }
+    }
 }
 
 } // namespace
