@@ -524,12 +524,10 @@ void TAnSQRVLEventStore::settle(TAnSQRVLBaseItem *Record, bool Category, const T
 
 template <class TRecord>
 int TAnSQRVLEventStore::addPage(std::vector<std::unique_ptr<TRecord>> &Records, TXMLNode *Container,
-                                const QString &Element, bool First, int Room)
+                                const QString &Element, int Room)
 {
     // A deletion of what never reached the app needs no operation.
     for (size_t i = Records.size(); i-- > 0;) {
-        if (First)
-            Records[i]->ReplyCode = 0;
         if (Records[i]->Deleted && !Records[i]->OnPhone)
             Records.erase(Records.begin() + qsizetype(i));
     }
@@ -577,6 +575,12 @@ void TAnSQRVLEventStore::SendQRVLEvents(bool First)
     kind.Ops.Pending.clear();
     if (First) {
         FOps.clear();
+        // A new cycle tries every record again, the events too when the categories fill the
+        // first page.
+        for (const auto &category : FCategories)
+            category->ReplyCode = 0;
+        for (const auto &event : FEvents)
+            event->ReplyCode = 0;
         QRVLEventsDone = 0;
         QRVLEventsTotal = int(std::count_if(FEvents.begin(), FEvents.end(), [](const auto &Event) {
             return Event->Deleted || Event->Changed;
@@ -588,12 +592,12 @@ void TAnSQRVLEventStore::SendQRVLEvents(bool First)
     document.SetActive(true);
     TXMLNode *root = document.GetDocumentElement();
     TXMLNode *categories = root->AddElement(QStringLiteral("categories"));
-    int n = addPage(FCategories, categories, QStringLiteral("category"), First, TAndroidServer::PageSize);
+    int n = addPage(FCategories, categories, QStringLiteral("category"), TAndroidServer::PageSize);
     reindexCategories();
     if (n == 0) {
         root->GetChildNodes()->RemoveNamed(QStringLiteral("categories"));
         TXMLNode *events = root->AddElement(QStringLiteral("qrvlEvents"));
-        n = addPage(FEvents, events, QStringLiteral("qrvlEvent"), First, TAndroidServer::PageSize);
+        n = addPage(FEvents, events, QStringLiteral("qrvlEvent"), TAndroidServer::PageSize);
         reindexEvents();
         QRVLEventsDone += n;
         bool stop = false;

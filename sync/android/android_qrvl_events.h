@@ -141,7 +141,7 @@ private:
     void settle(TAnSQRVLBaseItem *Record, bool Category, const TAnSStatus &Status);
     template <class TRecord>
     int addPage(std::vector<std::unique_ptr<TRecord>> &Records, TXMLNode *Container, const QString &Element,
-                bool First, int Room);
+                int Room);
     void reindexEvents();
     void reindexCategories();
 

@@ -22,6 +22,7 @@ Switches of a connection:
   new-contacts-tags  the same written with a start and an end tag
   split-utf8         every command is written in pieces cut inside its multi-byte characters
   missing-statuses   the first operation of each list page gets no status (lists 3, 7 and 19)
+  error-first        the first operation of each list page gets the error code 7
   close-mid-page     the connection is closed when the first list page comes, unanswered
   no-end             after the hello, a command without "</command>", then the close
   oversize           after the hello, 2 MiB without "</command>"
@@ -182,8 +183,9 @@ class App:
                 if first and "missing-statuses" in opts:
                     first = False
                     continue
+                code = 7 if first and "error-first" in opts else 0
                 first = False
-                text += "<status>%s%s%s</status>" % (element("opNum", num), element("code", 0),
+                text += "<status>%s%s%s</status>" % (element("opNum", num), element("code", code),
                                                      element("id", 1000 + num))
         return ops, command(type_, 0, "<statuses>%s</statuses>" % text)
 

@@ -323,9 +323,9 @@ struct TEventApp
             SystemPython(), QStringList{qrvltest::sourceDir() + "/tests/servers/fake_android.py", Store,
                                         QString::number(Rig.Port())});
     }
-    bool Connect()
+    bool Connect(const QByteArray &Switches = {})
     {
-        return App->Started() && App->Command("connect", "connected", 10000) &&
+        return App->Started() && App->Command("connect " + Switches, "connected", 10000) &&
                Rig.ServeUntil([&] { return Rig.App.SyncVersion == 10; });
     }
     bool Answered(int Count)
@@ -534,6 +534,68 @@ TEST(AndroidRecordsTest, TheDesktopsChangesGoOutCategoriesFirstAPageAtATime)
         for (int i = 0; i < run.Records.QRVLEventCount(); ++i) {
             EXPECT_TRUE(run.Records.GetQRVLEvents(i)->OnPhone) << i;
             EXPECT_FALSE(run.Records.GetQRVLEvents(i)->Changed) << i;
+        }
+    }
+}
+
+TEST(AndroidRecordsTest, TheAppsAnswersSettleTheRecords)
+{
+    struct TCase
+    {
+        const char *Name;
+        QByteArray Switches;
+        bool Stop;
+        // Events still flagged changed after the cycle, and the pages the app got.
+        int StillChanged;
+        int Pages;
+    };
+    const TCase cases[] = {
+        {"all confirmed", "", false, 0, 2},
+        {"an error keeps the record out of the cycle", "error-first", false, 1, 2},
+        {"gone in the middle of the page", "close-mid-page", false, 3, 1},
+        {"stopped before the page", "", true, 3, 1},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TEventApp run(QJsonObject{});
+        ASSERT_TRUE(run.Connect(c.Switches)) << run.App->Errors().toStdString();
+        // On the phone already: the deletion goes out, and its events lose it when it is confirmed.
+        TAnSQRVLCategory *gone = run.Records.AddCategory();
+        gone->OnPhone = true;
+        gone->Delete(true);
+        for (int i = 0; i < 3; ++i) {
+            TAnSQRVLEvent *event = run.Records.AddEvent();
+            event->CategoryID = gone->ID;
+            event->Starts = EncodeDate(2030, 1, 1);
+            event->Ends = EncodeDate(2030, 1, 2);
+            event->Change(true);
+        }
+        run.Records.OnQRVLEventsSendProgress = [&c](int, int, bool &Stop) { Stop = c.Stop; };
+        run.Records.SendQRVLEvents(true);
+        int changed = 0;
+        for (int i = 0; i < run.Records.QRVLEventCount(); ++i)
+            changed += run.Records.GetQRVLEvents(i)->Changed ? 1 : 0;
+        EXPECT_EQ(changed, c.StillChanged);
+        const bool categorySettled = c.Switches.isEmpty();
+        EXPECT_EQ(run.Records.QRVLCategoryCount(), categorySettled ? 0 : 1);
+        EXPECT_EQ(run.Records.GetQRVLEvents(2)->CategoryID,
+                  categorySettled ? -1 : run.Records.GetQRVLEvents(0)->CategoryID);
+        if (c.Switches == "error-first") {
+            EXPECT_EQ(run.Records.GetQRVLEvents(0)->ReplyCode, 7);
+            // The next cycle tries it again.
+            run.Records.SendQRVLEvents(true);
+            EXPECT_EQ(run.Records.GetQRVLEvents(0)->ReplyCode, 7) << "the app refuses it again";
+        }
+        QList<QJsonObject> pages;
+        if (c.Switches != "close-mid-page") {
+            QFile file(run.Store);
+            ASSERT_TRUE(run.App->Command("dump", "dumped", 10000));
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            for (const QJsonValue &entry :
+                 QJsonDocument::fromJson(file.readAll()).object().value("received").toArray())
+                if (entry.toObject().value("type").toInt() == 19)
+                    pages << entry.toObject();
+            EXPECT_EQ(int(pages.size()), c.Stop ? 1 : c.Pages + (c.Switches == "error-first" ? 2 : 0));
         }
     }
 }
