@@ -40,15 +40,16 @@ QByteArray elementText(TAnSQRVLBaseItem &Record, int Operation = -1, qint64 OpNu
 QJsonArray readByPython(const QByteArray &Xml)
 {
     QProcess python;
-    python.start(SystemPython(), {QStringLiteral("-c"),
-                                  QStringLiteral("import sys, json, xml.etree.ElementTree as ET\n"
-                                                 "root = ET.fromstring(sys.stdin.buffer.read())\n"
-                                                 "out = [['<root>', root.tag]]\n"
-                                                 "for c in root:\n"
-                                                 "    out.append([c.tag, c.text or ''])\n"
-                                                 "    for g in c:\n"
-                                                 "        out.append([c.tag + '/' + g.tag, g.text or ''])\n"
-                                                 "print(json.dumps(out))\n")});
+    python.start(SystemPython(),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import sys, json, xml.etree.ElementTree as ET\n"
+                                 "root = ET.fromstring(sys.stdin.buffer.read())\n"
+                                 "out = [['<root>', root.tag]]\n"
+                                 "for c in root:\n"
+                                 "    out.append([c.tag, (c.text or '').strip()])\n"
+                                 "    for g in c:\n"
+                                 "        out.append([c.tag + '/' + g.tag, (g.text or '').strip()])\n"
+                                 "print(json.dumps(out))\n")});
     python.write(Xml);
     python.closeWriteChannel();
     if (!python.waitForFinished(30000) || python.exitCode() != 0)
@@ -264,20 +265,20 @@ TEST(AndroidRecordsTest, CategoriesWriteAndReadBack)
     TAnSQRVLCategory category(nullptr, nullptr);
     category.ID = 5;
     category.Index = 2;
-    category.Title = QStringLiteral("Büro\x01");
+    category.Title = QStringLiteral("Bü\x01ro");
     category.Color = 0x00336699;
     const QByteArray xml = elementText(category, 1, 8);
     const QJsonArray seen = readByPython(xml);
     EXPECT_EQ(pythonNames(seen),
               (QStringList{"<root>", "operation", "opNum", "id", "index", "text", "color"}));
-    EXPECT_EQ(pythonValue(seen, "text"), QString::fromUtf8("Büro ")) << "control characters become blanks";
+    EXPECT_EQ(pythonValue(seen, "text"), QString::fromUtf8("Bü ro")) << "control characters become blanks";
     EXPECT_EQ(pythonValue(seen, "color"), "153:102:51");
     TAnSQRVLCategory back(nullptr, nullptr);
     back.Changed = true;
     back.SetXML(xml);
     EXPECT_EQ(back.ID, 5);
     EXPECT_EQ(back.Index, 2);
-    EXPECT_EQ(back.Title, QString::fromUtf8("Büro "));
+    EXPECT_EQ(back.Title, QString::fromUtf8("Bü ro"));
     EXPECT_EQ(back.Color, 0x00336699u);
     EXPECT_FALSE(back.Changed);
 }
@@ -597,6 +598,58 @@ TEST(AndroidRecordsTest, TheAppsAnswersSettleTheRecords)
                     pages << entry.toObject();
             EXPECT_EQ(int(pages.size()), c.Stop ? 1 : c.Pages + (c.Switches == "error-first" ? 2 : 0));
         }
+    }
+}
+
+QByteArray fixture(const QString &Name)
+{
+    QFile file(qrvltest::sourceDir() + QStringLiteral("/tests/fixtures/android/") + Name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed() : QByteArray();
+}
+
+// Name and text of each child, sorted, without the change time (which the desktop never sends).
+QStringList sortedChildren(const QJsonArray &Pairs)
+{
+    QStringList out;
+    for (const QJsonValue &pair : Pairs)
+        if (pair.toArray().at(0).toString() != QLatin1String("lastModified"))
+            out << pair.toArray().at(0).toString() + QLatin1Char('=') + pair.toArray().at(1).toString();
+    out.sort();
+    return out;
+}
+
+TEST(AndroidRecordsTest, TheAppsElementsGoBackAsTheyCame)
+{
+    qrvltest::ScopedZone zone("Europe/Berlin");
+    struct TCase
+    {
+        const char *File;
+        qint64 ID;
+        QString Title;
+    };
+    const TCase cases[] = {
+        {"category.xml", 5, QStringLiteral("Urlaub & Reisen")},
+        {"event_timed.xml", 9000000000001, QStringLiteral("Zahnarzt")},
+        {"event_allday.xml", 77, QStringLiteral("Ferien")},
+        {"event_series.xml", 500, QStringLiteral("Stand-up")},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.File);
+        const QByteArray text = fixture(QString::fromLatin1(c.File));
+        ASSERT_FALSE(text.isEmpty());
+        std::unique_ptr<TAnSQRVLBaseItem> record;
+        if (text.startsWith("<category>"))
+            record = std::make_unique<TAnSQRVLCategory>(nullptr, nullptr);
+        else
+            record = std::make_unique<TAnSQRVLEvent>(nullptr, nullptr);
+        record->SetXML(text);
+        EXPECT_EQ(record->ID, c.ID);
+        EXPECT_EQ(record->Title, c.Title);
+        EXPECT_NE(record->LastChanged == 0, text.contains("lastModified"));
+        const QJsonArray original = readByPython(text);
+        ASSERT_FALSE(original.isEmpty());
+        EXPECT_EQ(sortedChildren(readByPython(elementText(*record))).join(u'\n').toStdString(),
+                  sortedChildren(original).join(u'\n').toStdString());
     }
 }
 
