@@ -23,6 +23,7 @@
 #include <vector>
 
 class TAndroidServerExt;
+class TAnSQRVLEventStore;
 class TAndroidSync;
 class TDB;
 class TLog;
@@ -69,6 +70,8 @@ public:
     TAndroidSync &operator=(const TAndroidSync &) = delete;
 
     TAndroidServerExt &Server() { return *FServer; }
+    // The category and event records of the run, read from the app's pages into the server's row.
+    TAnSQRVLEventStore &QRVLEvents() { return *FQRVLEvents; }
     TDB &DB() { return *FDB; }
     TThreadParam &Param() { return *FParam; }
     TSynchrThread &Thread() { return *FThread; }
@@ -115,6 +118,8 @@ private:
     TThreadParam *FParam;
     TSynchrThread *FThread;
     std::unique_ptr<TAndroidServerExt> FServer;
+    // After the server, which it fills: it goes first.
+    std::unique_ptr<TAnSQRVLEventStore> FQRVLEvents;
     std::unique_ptr<TLog> FLog;
     std::vector<int> FWatched;
 };
