@@ -104,6 +104,13 @@ public:
     int QRVLEventCount() const { return int(FEvents.size()); }
     TAnSQRVLCategory *GetQRVLCategories(int Index) const { return FCategories.at(size_t(Index)).get(); }
     TAnSQRVLEvent *GetQRVLEvents(int Index) const { return FEvents.at(size_t(Index)).get(); }
+    // The first event record of that id; null when none. The finds are indexed: whoever sets the
+    // ids of records already in the store calls Reindex after (the store's own readers do).
+    void Reindex()
+    {
+        reindexEvents();
+        reindexCategories();
+    }
     // The first event record of that id; null when none.
     TAnSQRVLEvent *FindQRVLEvent(qint64 ID) const;
     TAnSQRVLCategory *FindQRVLCategory(qint64 ID) const;

@@ -301,6 +301,28 @@ TEST(AndroidRecordsTest, ADesktopCategoryDeletedBeforeItWasSentLeavesItsEvents)
     EXPECT_EQ(other->CategoryID, 3);
 }
 
+TEST(AndroidRecordsTest, FindsByIdTakeTheFirstRecordOfAnId)
+{
+    TAndroidServerExt server;
+    TAnSQRVLEventStore store(server);
+    TAnSQRVLEvent *first = store.AddEvent();
+    TAnSQRVLEvent *second = store.AddEvent();
+    TAnSQRVLEvent *third = store.AddEvent();
+    first->ID = 10;
+    second->ID = 10;
+    third->ID = 11;
+    store.Reindex();
+    EXPECT_EQ(store.FindQRVLEvent(10), first);
+    EXPECT_EQ(store.FindQRVLEvent(11), third);
+    store.RemoveEvent(first);
+    EXPECT_EQ(store.FindQRVLEvent(10), second);
+    EXPECT_EQ(store.FindQRVLEvent(12), nullptr);
+    store.ReadEvent("<qrvlEvent><id>10</id><subject>renewed</subject></qrvlEvent>");
+    ASSERT_EQ(store.QRVLEventCount(), 2);
+    EXPECT_EQ(store.GetQRVLEvents(0)->Title, "renewed");
+    EXPECT_EQ(store.FindQRVLEvent(10), store.GetQRVLEvents(0));
+}
+
 // The test app with categories and events in its store.
 struct TEventApp
 {
