@@ -447,6 +447,23 @@ TEST(AndroidRecordsTest, ThePageOfTheAppIsReadAndBrokenRecordsAreDropped)
     EXPECT_EQ(run.Rig.Logged("Category dropped"), 1);
 }
 
+TEST(AndroidRecordsTest, TheCategoriesOnlyRequestIsAnsweredByOnePage)
+{
+    TEventApp run(QJsonObject{{"categories", QJsonArray{QJsonObject{{"id", "5"}, {"text", "Work"}},
+                                                        QJsonObject{{"id", "6"}, {"text", "Home"}}}},
+                              {"events", QJsonArray{event(1, QStringLiteral("Not asked for"))}}});
+    ASSERT_TRUE(run.Connect()) << run.App->Errors().toStdString();
+    TAnSQRVLEvent *old = run.Records.AddEvent();
+    old->Title = QStringLiteral("from before");
+    run.Rig.App.RequestQRVLEvents(QStringLiteral("none"), true);
+    ASSERT_TRUE(run.Answered(1));
+    EXPECT_EQ(run.Records.QRVLCategoryCount(), 2);
+    EXPECT_EQ(run.Records.QRVLEventCount(), 0) << "the request emptied the records, the answer has no events";
+    const QList<QJsonObject> requests = run.Requests();
+    ASSERT_EQ(requests.size(), 1);
+    EXPECT_EQ(requests[0].value("id").toInt(), 0);
+}
+
 TEST(AndroidRecordsTest, RequestsByIdsGoOutAPageAtATime)
 {
     QJsonArray events;
