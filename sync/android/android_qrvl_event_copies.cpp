@@ -133,8 +133,11 @@ void EventToPhone(TTask &Event, TAnSQRVLEvent &Record, const TAnSEventIds &Ids, 
     Record.Exclusive = Event.Exclusive();
     remindersToPhone(Event.Reminders(), Record.Reminders);
     Record.Repeating = quint8(Event.Repeating());
+    // Only a series head carries a rule: whatever the record held before must not go up with an
+    // occurrence or a single event.
+    Record.RecType = TAnSQRVLEvent::NoRule;
     if (Record.Repeating == 0) {
-        Record.RecType = TAnSQRVLEvent::NoRule;
+        // A single event.
     } else if (Event.idParent() == Event.idItem()) {
         Record.idParent = Record.ID;
         if (Record.Repeating == 1) {

@@ -233,6 +233,48 @@ TEST_F(AndroidEventCopies, CategoriesAndTheirIdsGoBothWays)
     EXPECT_EQ(local->Category().idCategory(), 0);
 }
 
+TEST_F(AndroidEventCopies, AMovedOccurrenceKeepsItsSeriesBothWays)
+{
+    TTask *head = newEvent();
+    head->SetTitle(QStringLiteral("Stand-up"));
+    head->SetStartTime(EncodeDate(2030, 1, 7) + EncodeTime(8, 0));
+    head->SetEndTime(EncodeDate(2030, 1, 7) + EncodeTime(8, 15));
+    head->Store(false);
+    const qint64 headId = head->idItem();
+    TAnSEventIds ids;
+    ids.LocalEvent = [headId](qint64 Phone, qint64 &Local) {
+        Local = headId;
+        return Phone == 30;
+    };
+    ids.PhoneEvent = [headId](qint64 Local, qint64 &Phone) {
+        Phone = 30;
+        return Local == headId;
+    };
+    TAnSQRVLEvent record(nullptr, nullptr);
+    record.ID = 31;
+    record.idParent = 30;
+    record.Repeating = 2;
+    record.Title = QStringLiteral("Stand-up, later");
+    record.Starts = EncodeDate(2030, 1, 9) + EncodeTime(10, 0);
+    record.Ends = EncodeDate(2030, 1, 9) + EncodeTime(10, 15);
+    TTask *moved = newEvent();
+    ASSERT_TRUE(EventFromPhone(record, *moved, ids, 10));
+    EXPECT_EQ(moved->idParent(), headId);
+    EXPECT_EQ(moved->Repeating(), 2);
+
+    TAnSQRVLEvent back(nullptr, nullptr);
+    back.RecType = rtDaily; // what the record held before goes
+    EventToPhone(*moved, back, ids, 10);
+    EXPECT_EQ(back.idParent, 30);
+    EXPECT_EQ(back.Repeating, 2);
+    EXPECT_EQ(back.RecType, TAnSQRVLEvent::NoRule) << "an occurrence has no rule of its own";
+    // Without a mapping of its head the occurrence keeps what it had.
+    TAnSQRVLEvent unmapped(nullptr, nullptr);
+    unmapped.idParent = 77;
+    EventToPhone(*moved, unmapped, {}, 10);
+    EXPECT_EQ(unmapped.idParent, 77);
+}
+
 TEST_F(AndroidEventCopies, AnEventTheUserMayNotWriteTakesNothing)
 {
     TTask *event = newEvent();
