@@ -175,6 +175,9 @@ public:
     // Sends the next page (the first with First) of List as command Type and, unless a wait runs
     // already, waits until Waiting is cleared; nothing when no record is left.
     void SendList(int Type, TAnSOutgoingList &List, const TProgress &Progress, bool First);
+    // After a list page went out: waits until Waiting is cleared, unless a wait runs already (then
+    // the app gets the full time for this page).
+    void WaitForPageReplies() { waitForReplies(); }
 
     struct TWatch
     {

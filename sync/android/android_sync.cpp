@@ -7,6 +7,7 @@
 #include "app/start/settings.h"
 #include "app/utils/log_files.h"
 #include "db/db_connection.h"
+#include "sync/android/android_qrvl_events.h"
 #include "sync/android/android_server_ext.h"
 #include "sync/framework/sync_registry.h"
 
@@ -85,6 +86,9 @@ TAndroidSync::TAndroidSync(TDB &DB, TThreadParam &Param, TSynchrThread &Thread)
         kind.OnProgress = progress;
         kind.OnSendProgress = progress;
     }
+    FQRVLEvents = std::make_unique<TAnSQRVLEventStore>(server);
+    FQRVLEvents->Install();
+    FQRVLEvents->OnQRVLEventsSendProgress = progress;
     server.OnContactsReceived = [this](TAndroidServer *) { kindReceived(itContact); };
     server.Kind(TAndroidServerExt::kiQRVLContacts).OnReceived = [this](TAndroidServer *) {
         kindReceived(itContact);
@@ -131,6 +135,7 @@ TAndroidSync::~TAndroidSync()
     FThread->OnMessageException = nullptr;
     if (auto *android = dynamic_cast<TAndroidSyncThread *>(FThread))
         android->Server = nullptr;
+    FQRVLEvents.reset();
     FServer.reset();
 }
 

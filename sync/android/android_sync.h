@@ -24,6 +24,7 @@
 #include <vector>
 
 class TAndroidServerExt;
+class TAnSQRVLEventStore;
 class TAndroidSync;
 class TDB;
 class TLog;
@@ -73,6 +74,8 @@ public:
     TAndroidSync &operator=(const TAndroidSync &) = delete;
 
     TAndroidServerExt &Server() { return *FServer; }
+    // The category and event records of the run, read from the app's pages into the server's row.
+    TAnSQRVLEventStore &QRVLEvents() { return *FQRVLEvents; }
     TDB &DB() { return *FDB; }
     TThreadParam &Param() { return *FParam; }
     TSynchrThread &Thread() { return *FThread; }
@@ -120,6 +123,8 @@ private:
     TThreadParam *FParam;
     TSynchrThread *FThread;
     std::unique_ptr<TAndroidServerExt> FServer;
+    // After the server, which it fills: it goes first.
+    std::unique_ptr<TAnSQRVLEventStore> FQRVLEvents;
     std::unique_ptr<TLog> FLog;
     TSyncServerWatch FWatch;
     // From the checked hello to 4/2, an abort or the app's leaving.

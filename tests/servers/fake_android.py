@@ -21,7 +21,8 @@ Switches of a connection:
   new-contacts       the hello holds an empty "newContactsType" element
   new-contacts-tags  the same written with a start and an end tag
   split-utf8         every command is written in pieces cut inside its multi-byte characters
-  missing-statuses   the first operation of each list page gets no status
+  missing-statuses   the first operation of each list page gets no status (lists 3, 7 and 19)
+  error-first        the first operation of each list page gets the error code 7
   close-mid-page     the connection is closed when the first list page comes, unanswered
   no-end             after the hello, a command without "</command>", then the close
   oversize           after the hello, 2 MiB without "</command>"
@@ -32,6 +33,11 @@ Switches of a connection:
   bad-count          after the server info, an address-book page announcing 3 contacts with 1
   check=empty|wrong  the password pages' "checkText" is empty, or masked with another master
                      password (default: masked with the store's "masterPassword")
+STORE.json may also hold "categories" and "events": each a dict of element name to value (a list:
+one element per value, as the reminders' "reminderTime"; a dict: a nested element, as
+"recurrence"; "raw": text written into the element as it is, for broken records). All of them
+(18/2) come as one page 17/0 with "count"; a request by ids (18/0 with "qrvlEvent" ids) gets the
+categories and the events of those ids, in the order asked; the bare 18/0 the categories alone.
 Requests for all attachments (23/2), passwords (12/2) and notes (15/2) are answered with one
 empty page; the passwords page carries the master-password check.
 Address-book pages hold PAGE_SIZE contacts (default 50). Runs until standard input closes.
@@ -128,6 +134,33 @@ class App:
             for c in pages[index])
         return command(1, more, body)
 
+    @staticmethod
+    def record(name, fields):
+        def body(values):
+            text = ""
+            for key, value in values.items():
+                if key == "raw":
+                    text += value
+                elif isinstance(value, list):
+                    text += "".join(element(key, v) for v in value)
+                elif isinstance(value, dict):
+                    text += "<%s>%s</%s>" % (key, body(value), key)
+                else:
+                    text += element(key, value)
+            return text
+        return "<%s>%s</%s>" % (name, body(fields), name)
+
+    def event_page(self, ids):
+        events = self.store.get("events", [])
+        if ids is not None:
+            by_id = {str(e.get("id")): e for e in events}
+            events = [by_id[i] for i in ids if i in by_id]
+        categories = "".join(self.record("category", c) for c in self.store.get("categories", []))
+        body = element("count", len(events)) + "<categories>%s</categories>" % categories
+        if ids is None or ids:
+            body += "<qrvlEvents>%s</qrvlEvents>" % "".join(self.record("qrvlEvent", e) for e in events)
+        return command(17, 0, body)
+
     def password_page(self, opts):
         key = self.store.get("masterPassword", "")
         mode = switch(opts, "check", "right")
@@ -150,8 +183,9 @@ class App:
                 if first and "missing-statuses" in opts:
                     first = False
                     continue
+                code = 7 if first and "error-first" in opts else 0
                 first = False
-                text += "<status>%s%s%s</status>" % (element("opNum", num), element("code", 0),
+                text += "<status>%s%s%s</status>" % (element("opNum", num), element("code", code),
                                                      element("id", 1000 + num))
         return ops, command(type_, 0, "<statuses>%s</statuses>" % text)
 
@@ -167,7 +201,7 @@ class App:
             if type_ == 2:
                 self.next_page = 0 if id_ == 0 else self.next_page + 1
                 reply = self.address_book_page(self.next_page)
-            elif type_ in (3, 7):
+            elif type_ in (3, 7, 19):
                 if "close-mid-page" in opts:
                     self.received.append(entry)
                     return False
@@ -177,6 +211,12 @@ class App:
                 if "bad-count" in opts:
                     reply = command(1, 0, element("count", 3) + "<contacts><contact>%s%s</contact></contacts>" % (
                         element("contactId", 1), element("displayName", "Ada")))
+            elif type_ == 18 and id_ == 2:
+                reply = self.event_page(None)
+            elif type_ == 18 and id_ == 0:
+                ids = [e.findtext("id").strip() for e in root.iter("qrvlEvent")]
+                entry["ids"] = ids
+                reply = self.event_page(ids)
             elif type_ == 23 and id_ == 2:
                 reply = command(25, 0, element("count", 0) + "<attachments/>")
             elif type_ == 12 and id_ == 2:

@@ -2,6 +2,7 @@
 // (tests/servers/fake_android.py) over 127.0.0.1, on a real database: the port, the checks of the
 // hello, the steps of a run and their order, runs that break off, and the master password.
 
+#include "sync/android/android_qrvl_events.h"
 #include "sync/android/android_sync.h"
 
 #include "app/core/language.h"
@@ -17,6 +18,8 @@
 #include "tests/items/schema_database.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
 
 #include <QFile>
 #include <QJsonArray>
@@ -125,13 +128,14 @@ protected:
         });
     }
     bool startRun(qint32 Profile) { return startRun(Profile, port) && thread->StatusText().isEmpty(); }
-    bool startApp(quint16 Port = 0)
+    bool startApp(quint16 Port = 0, QJsonObject Content = {})
     {
         store = dir.filePath("app.json");
         QFile file(store);
         if (!file.open(QIODevice::WriteOnly))
             return false;
-        file.write(QJsonDocument(QJsonObject{{"masterPassword", AppMasterPass}}).toJson());
+        Content.insert("masterPassword", AppMasterPass);
+        file.write(QJsonDocument(Content).toJson());
         file.close();
         app = std::make_unique<TPeerProcess>(
             SystemPython(), QStringList{qrvltest::sourceDir() + "/tests/servers/fake_android.py", store,
@@ -339,6 +343,42 @@ TEST_F(AndroidSyncRunTest, KindsRunInOrderAndEachConnectionIsACompleteRun)
     EXPECT_TRUE(thread->StatusText().isEmpty()) << thread->StatusText().toStdString();
     thread.reset();
     EXPECT_EQ(started, (QStringList{"notes", "passwords", "notes", "passwords"}));
+}
+
+TEST_F(AndroidSyncRunTest, TheRunReadsTheAppsCategoriesAndEvents)
+{
+    std::atomic<int> categories{-1}, events{-1};
+    std::atomic<qint64> parent{0};
+    AndroidKindPasses()[itTask].Start = [](TAndroidSync &Sync) { Sync.Server().RequestAllQRVLEvents(); };
+    AndroidKindPasses()[itTask].Received = [&](TAndroidSync &Sync) {
+        categories = Sync.QRVLEvents().QRVLCategoryCount();
+        events = Sync.QRVLEvents().QRVLEventCount();
+        if (const TAnSQRVLEvent *occurrence = Sync.QRVLEvents().FindQRVLEvent(31))
+            parent = occurrence->idParent;
+        Sync.KindDone(itTask);
+    };
+    ASSERT_TRUE(startRun(addProfile({itTask}, AppUUID)));
+    const QJsonObject head{{"id", "30"},
+                           {"subject", "Head"},
+                           {"starts", "2030-01-01 08:00:00"},
+                           {"ends", "2030-01-01 09:00:00"},
+                           {"repeating", "1"},
+                           {"idParent", "30"}};
+    const QJsonObject occurrence{{"id", "31"},
+                                 {"subject", "Moved"},
+                                 {"starts", "2030-01-03 10:00:00"},
+                                 {"ends", "2030-01-03 11:00:00"},
+                                 {"repeating", "2"},
+                                 {"idParent", "30"}};
+    ASSERT_TRUE(
+        startApp(0, QJsonObject{{"categories", QJsonArray{QJsonObject{{"id", "5"}, {"text", "Work"}}}},
+                                {"events", QJsonArray{head, occurrence}}}))
+        << app->Errors().toStdString();
+    ASSERT_TRUE(syncOnce(1));
+    EXPECT_EQ(commands(), (QStringList{"4/7", "23/2", "18/2", "4/2"}));
+    EXPECT_EQ(categories, 1);
+    EXPECT_EQ(events, 2);
+    EXPECT_EQ(parent, 30);
 }
 
 // A command that fails aborts the run with its message shown; an app that leaves before the end

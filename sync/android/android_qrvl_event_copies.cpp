@@ -1,0 +1,165 @@
+// The copies between the app's category and event records and local categories and events.
+
+#include "sync/android/android_qrvl_events.h"
+
+#include "items/core/categories.h"
+#include "items/modules/event.h"
+#include "items/modules/event_series.h"
+#include "items/modules/reminders.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Position by position: the target loses what it has beyond the source's count, then takes the
+// times of the source's first reminders, appending where it has none.
+void remindersFromPhone(const TAnSQRVLReminders &Source, TReminderList &Target)
+{
+    while (Target.Count() > int(Source.size()))
+        Target.Delete(Target.Count() - 1);
+    const int count = std::min(int(Source.size()), AnSMaxReminders);
+    for (int i = 0; i < count; ++i) {
+        TReminder *reminder = i < Target.Count() ? Target.Get(i) : Target.AddNew();
+        reminder->SetTime(Source[size_t(i)]->Time);
+    }
+}
+
+void remindersToPhone(TReminderList &Source, TAnSQRVLReminders &Target)
+{
+    if (int(Target.size()) > Source.Count())
+        Target.resize(size_t(Source.Count()));
+    const int count = std::min(Source.Count(), AnSMaxReminders);
+    for (int i = 0; i < count; ++i) {
+        if (i < int(Target.size()))
+            Target[size_t(i)]->Time = Source.Get(i)->Time();
+        else
+            Target.push_back(std::make_unique<TAnSQRVLReminder>(Source.Get(i)->Time()));
+    }
+}
+
+} // namespace
+
+void CategoryFromPhone(const TAnSQRVLCategory &Record, TCategory &Category)
+{
+    Category.SetName(Record.Title);
+    Category.SetColor(qint32(Record.Color));
+    Category.SetIndex(Record.Index);
+}
+
+void CategoryToPhone(const TCategory &Category, TAnSQRVLCategory &Record)
+{
+    Record.Title = Category.Name();
+    Record.Color = quint32(Category.Color());
+    Record.SetIndex(Category.Index());
+    Record.Change(true);
+}
+
+bool EventFromPhone(const TAnSQRVLEvent &Record, TTask &Event, const TAnSEventIds &Ids, int SyncVersion)
+{
+    if (Event.StatusReadOnly())
+        return false;
+    if (Record.CategoryID < 1) {
+        Event.Category().SetidCategory(0);
+    } else {
+        qint32 local = 0;
+        if (Ids.LocalCategory && Ids.LocalCategory(Record.CategoryID, local))
+            Event.Category().SetidCategory(local);
+    }
+    Event.SetAllDay(Record.AllDay);
+    Event.SetStartTime(Record.Starts);
+    Event.SetEndTime(Record.Ends);
+    Event.SetTitle(Record.Title);
+    if (SyncVersion < 10) {
+        Event.SetText(Record.Notes);
+    } else {
+        Event.SetTextHTML(Record.Notes);
+        Event.SetIndex(Record.Index);
+    }
+    Event.SetLocation(Record.Location);
+    Event.SetPriority(AnSProgramPriorityFromPhone(Record.Priority, Event.Priority()));
+    Event.SetExclusive(Record.Exclusive);
+    remindersFromPhone(Record.Reminders, Event.Reminders());
+    if (Record.Completion != 0 || Event.Completion() > 0)
+        Event.SetCompletion(Record.Completion);
+    if (Record.Repeating != 0) {
+        if (Record.idParent == Record.ID) {
+            Event.SetidParent(Event.idItem());
+            if (Record.Repeating == 1 && Record.RecType != TAnSQRVLEvent::NoRule) {
+                TTaskRepeatInfo &rule = Event.RepeatInfo();
+                rule.SetStartDate(Record.RecStartDate);
+                rule.SetRepeatType(TRepeatType(Record.RecType));
+                rule.SetRepeatEndType(TRepeatEndType(Record.RecRange));
+                if (Record.RecRange == retOccurrence)
+                    rule.SetOccurCount(Record.RecOccurrences);
+                else if (Record.RecRange == retDate)
+                    rule.SetEndDate(Record.RecEndDate);
+                rule.SetNumber(Record.RecNumber);
+                rule.SetDay(Record.RecDay);
+                rule.SetWeekMask(Record.RecWeekMask);
+                rule.SetWeekNumber(Record.RecWeekNumber);
+                rule.SetWeekDay(Record.RecWeekDay);
+                rule.SetMonth(Record.RecMonth);
+            }
+        } else {
+            qint64 head = 0;
+            if (Ids.LocalEvent && Ids.LocalEvent(Record.idParent, head))
+                Event.SetidParent(head);
+        }
+    }
+    Event.SetTags(Record.Tags);
+    Event.SetRepeating(qint8(Record.Repeating));
+    return true;
+}
+
+void EventToPhone(TTask &Event, TAnSQRVLEvent &Record, const TAnSEventIds &Ids, int SyncVersion)
+{
+    const qint32 category = Event.Category().idCategory();
+    if (category == 0) {
+        Record.CategoryID = 0;
+    } else {
+        qint64 phone = 0;
+        if (Ids.PhoneCategory && Ids.PhoneCategory(category, phone))
+            Record.CategoryID = phone;
+    }
+    Record.AllDay = Event.AllDay();
+    Record.Starts = Event.StartTime();
+    Record.Ends = Event.EndTime();
+    Record.Title = Event.Title();
+    Record.Notes = SyncVersion >= 10 ? Event.TextHTML() : Event.Text();
+    Record.Location = Event.Location();
+    Record.Completion = quint8(Event.Completion());
+    Record.Priority = qint8(AnSPriorityFromProgram(Event.Priority()));
+    Record.Exclusive = Event.Exclusive();
+    remindersToPhone(Event.Reminders(), Record.Reminders);
+    Record.Repeating = quint8(Event.Repeating());
+    // Only a series head carries a rule: whatever the record held before must not go up with an
+    // occurrence or a single event.
+    Record.RecType = TAnSQRVLEvent::NoRule;
+    if (Record.Repeating == 0) {
+        // A single event.
+    } else if (Event.idParent() == Event.idItem()) {
+        Record.idParent = Record.ID;
+        if (Record.Repeating == 1) {
+            TTaskRepeatInfo &rule = Event.RepeatInfo();
+            Record.RecStartDate = rule.StartDate();
+            Record.RecType = rule.RepeatType();
+            Record.RecOccurrences = rule.OccurCount();
+            Record.RecEndDate = rule.EndDate();
+            Record.RecRange = rule.RepeatEndType();
+            Record.RecNumber = rule.Number();
+            Record.RecDay = rule.Day();
+            Record.RecWeekMask = rule.WeekMask();
+            Record.RecWeekNumber = rule.WeekNumber();
+            Record.RecWeekDay = rule.WeekDay();
+            Record.RecMonth = rule.Month();
+        }
+    } else {
+        qint64 head = 0;
+        if (Ids.PhoneEvent && Ids.PhoneEvent(Event.idParent(), head))
+            Record.idParent = head;
+    }
+    Record.Tags = Event.TagsRaw();
+    Record.SetIndex(Event.Index());
+    Record.Change(true);
+}
