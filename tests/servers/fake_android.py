@@ -41,7 +41,15 @@ categories and the events of those ids, in the order asked; the bare 18/0 the ca
 Requests for all attachments (23/2), passwords (12/2) and notes (15/2) are answered with one
 empty page; the passwords page carries the master-password check.
 Address-book pages hold PAGE_SIZE contacts (default 50). Runs until standard input closes.
+
+The app's side of a further kind lives in a module of its own beside this file,
+fake_android_KIND.py, with register(handlers, lists): handlers maps (type, id) of a command to
+handler(app, conn, opts, root, entry), which returns the reply's text or None (entry is what
+dump shows of the command); lists holds the types of the desktop's lists that list_reply answers.
+Such a module documents its own store keys and switches.
 """
+import glob
+import importlib
 import json
 import os
 import socket
@@ -57,6 +65,10 @@ import phone_scramble  # noqa: E402
 
 GROUP, GROUP_PORT = "224.15.1.80", 10101
 END = b"</command>"
+
+# (type, id) -> handler of a kind module; list types answered with statuses.
+HANDLERS = {}
+LIST_TYPES = {3, 7, 19}
 
 
 def element(name, value):
@@ -201,7 +213,9 @@ class App:
             if type_ == 2:
                 self.next_page = 0 if id_ == 0 else self.next_page + 1
                 reply = self.address_book_page(self.next_page)
-            elif type_ in (3, 7, 19):
+            elif (type_, id_) in HANDLERS:
+                reply = HANDLERS[(type_, id_)](self, conn, opts, root, entry)
+            elif type_ in LIST_TYPES:
                 if "close-mid-page" in opts:
                     self.received.append(entry)
                     return False
@@ -296,7 +310,15 @@ class App:
             json.dump(data, f, ensure_ascii=False, indent=1)
 
 
+def load_kind_modules():
+    here = os.path.dirname(os.path.abspath(__file__))
+    for path in sorted(glob.glob(os.path.join(here, "fake_android_*.py"))):
+        module = importlib.import_module(os.path.splitext(os.path.basename(path))[0])
+        module.register(HANDLERS, LIST_TYPES)
+
+
 def main():
+    load_kind_modules()
     app = App(sys.argv[1], int(sys.argv[2]), int(sys.argv[3]) if len(sys.argv) > 3 else 50)
     print(json.dumps({"port": app.port}), flush=True)
     for line in sys.stdin:
