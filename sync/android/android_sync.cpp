@@ -7,6 +7,7 @@
 #include "app/start/settings.h"
 #include "app/utils/log_files.h"
 #include "db/db_connection.h"
+#include "sync/android/android_qrvl_contacts.h"
 #include "sync/android/android_qrvl_events.h"
 #include "sync/android/android_server_ext.h"
 #include "sync/framework/sync_registry.h"
@@ -89,6 +90,9 @@ TAndroidSync::TAndroidSync(TDB &DB, TThreadParam &Param, TSynchrThread &Thread)
     FQRVLEvents = std::make_unique<TAnSQRVLEventStore>(server);
     FQRVLEvents->Install();
     FQRVLEvents->OnQRVLEventsSendProgress = progress;
+    FQRVLContacts = std::make_unique<TAnSQRVLContactStore>(server);
+    FQRVLContacts->Install();
+    FQRVLContacts->OnQRVLContactsSendProgress = progress;
     server.OnContactsReceived = [this](TAndroidServer *) { kindReceived(itContact); };
     server.Kind(TAndroidServerExt::kiQRVLContacts).OnReceived = [this](TAndroidServer *) {
         kindReceived(itContact);
@@ -135,6 +139,7 @@ TAndroidSync::~TAndroidSync()
     FThread->OnMessageException = nullptr;
     if (auto *android = dynamic_cast<TAndroidSyncThread *>(FThread))
         android->Server = nullptr;
+    FQRVLContacts.reset();
     FQRVLEvents.reset();
     FServer.reset();
 }

@@ -24,6 +24,7 @@
 #include <vector>
 
 class TAndroidServerExt;
+class TAnSQRVLContactStore;
 class TAnSQRVLEventStore;
 class TAndroidSync;
 class TDB;
@@ -76,6 +77,9 @@ public:
     TAndroidServerExt &Server() { return *FServer; }
     // The category and event records of the run, read from the app's pages into the server's row.
     TAnSQRVLEventStore &QRVLEvents() { return *FQRVLEvents; }
+    // The contact, group and field-type records of the run, read from the app's pages into the
+    // server's row of contacts.
+    TAnSQRVLContactStore &QRVLContacts() { return *FQRVLContacts; }
     TDB &DB() { return *FDB; }
     TThreadParam &Param() { return *FParam; }
     TSynchrThread &Thread() { return *FThread; }
@@ -125,6 +129,7 @@ private:
     std::unique_ptr<TAndroidServerExt> FServer;
     // After the server, which it fills: it goes first.
     std::unique_ptr<TAnSQRVLEventStore> FQRVLEvents;
+    std::unique_ptr<TAnSQRVLContactStore> FQRVLContacts;
     std::unique_ptr<TLog> FLog;
     TSyncServerWatch FWatch;
     // From the checked hello to 4/2, an abort or the app's leaving.
