@@ -294,6 +294,23 @@ qint32 AddressHeadForPart(const TAnSQRVLContFieldType &Record, TContactFieldList
     return index < 0 ? -1 : List.Get(index)->idField();
 }
 
+QString FirstPhoneEMail(const TAnSQRVLContact &Record)
+{
+    for (int i = 0; i < Record.InternetFieldCount(); ++i)
+        if (Record.GetInternetField(i)->TypeID == 1)
+            return Record.GetInternetField(i)->Value;
+    return QString();
+}
+
+bool SameContact(const TAnSQRVLContact &Record, TContact &Contact)
+{
+    return Record.FirstName == Contact.GetFieldByID(ContactField::FirstName) &&
+           Record.LastName == Contact.GetFieldByID(ContactField::LastName) &&
+           Record.MiddleName == Contact.GetFieldByID(ContactField::MiddleName) &&
+           FirstPhoneEMail(Record) == Contact.GetFieldByID(ContactField::EMail) &&
+           Record.Company == Contact.GetFieldByID(ContactField::Company);
+}
+
 bool ContactFromPhone(const TAnSQRVLContact &Record, TContact &Contact, const TAnSContactIds &Ids,
                       int SyncVersion)
 {

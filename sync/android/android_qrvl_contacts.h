@@ -266,6 +266,13 @@ struct TAnSContactIds
     std::function<bool(qint64 LocalID, qint64 &PhoneID)> PhoneContact;
 };
 
+// The value of the first internet entry of the first internet position (the program's e-mail);
+// empty when there is none.
+QString FirstPhoneEMail(const TAnSQRVLContact &Record);
+// A record and a contact that have no pair yet stand for the same person: first, last and middle
+// name, the first e-mail and the company agree exactly.
+bool SameContact(const TAnSQRVLContact &Record, TContact &Contact);
+
 // A contact the user may not write takes nothing: false then. Only fields the app knows (the
 // standard positions and the mapped field types) are emptied when the app holds no value for
 // them; a custom field that never travelled keeps its value.

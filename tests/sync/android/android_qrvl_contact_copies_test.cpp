@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -483,7 +484,7 @@ TEST_F(AndroidContactCopies, ContactsGoToTheDatabaseAndBackFieldByField)
     }
 }
 
-TEST_F(AndroidContactCopies, AContactTheUserMayNotWriteTakesNothing)
+TEST_F(AndroidContactCopies, ContactsAndGroupsTheUserMayNotWriteTakeNothing)
 {
     TContact *contact = newList().AddNew();
     contact->SetFieldByID(ContactField::FirstName, QStringLiteral("Own"));
@@ -493,6 +494,64 @@ TEST_F(AndroidContactCopies, AContactTheUserMayNotWriteTakesNothing)
     record.FirstName = QStringLiteral("Phone");
     EXPECT_FALSE(ContactFromPhone(record, *contact, ids(), 10));
     EXPECT_EQ(contact->GetFieldByID(ContactField::FirstName), "Own");
+
+    auto *group = static_cast<TContactGroup *>(newList(true).AddNew());
+    group->SetFieldByID(ContactField::GroupName, QStringLiteral("Own group"));
+    group->SetStatusReadOnly(true);
+    TAnSQRVLContGroup phoneGroup(nullptr, nullptr);
+    phoneGroup.Title = QStringLiteral("Phone group");
+    EXPECT_FALSE(ContGroupFromPhone(phoneGroup, *group, ids(), 10));
+    EXPECT_EQ(group->GetFieldByID(ContactField::GroupName), "Own group");
+}
+
+TEST_F(AndroidContactCopies, UnpairedContactsAreTheSameByNamesFirstEMailAndCompany)
+{
+    enable({ContactField::MiddleName, ContactField::EMail, ContactField::BusinessEMail});
+    TContact *contact = newList().AddNew();
+    contact->SetFieldByID(ContactField::FirstName, QStringLiteral("Ada"));
+    contact->SetFieldByID(ContactField::LastName, QStringLiteral("Lovelace"));
+    contact->SetFieldByID(ContactField::MiddleName, QStringLiteral("K"));
+    contact->SetFieldByID(ContactField::EMail, QStringLiteral("ada@example.org"));
+    contact->SetFieldByID(ContactField::Company, QStringLiteral("Engines"));
+    contact->SetFieldByID(ContactField::BusinessEMail, QStringLiteral("work@example.org"));
+    struct TCase
+    {
+        const char *Name;
+        std::function<void(TAnSQRVLContact &)> Change;
+        bool Same;
+    };
+    const TCase cases[] = {
+        {"all agree", [](TAnSQRVLContact &) {}, true},
+        {"the first name's case", [](TAnSQRVLContact &R) { R.FirstName = QStringLiteral("ada"); }, false},
+        {"the middle name", [](TAnSQRVLContact &R) { R.MiddleName.clear(); }, false},
+        {"the company", [](TAnSQRVLContact &R) { R.Company = QStringLiteral("Mills"); }, false},
+        {"no e-mail", [](TAnSQRVLContact &R) { R.DeleteInternetField(1); }, false},
+        {"another e-mail first, the e-mail after it",
+         [](TAnSQRVLContact &R) {
+             TAnSQRVLField *other = R.AddInternetField();
+             other->TypeID = 1;
+             other->Value = QStringLiteral("late@example.org");
+         },
+         true},
+        {"the nickname does not count", [](TAnSQRVLContact &R) { R.NickName = QStringLiteral("Countess"); },
+         true},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TAnSQRVLContact record(nullptr, nullptr);
+        record.FirstName = QStringLiteral("Ada");
+        record.LastName = QStringLiteral("Lovelace");
+        record.MiddleName = QStringLiteral("K");
+        record.Company = QStringLiteral("Engines");
+        TAnSQRVLField *work = record.AddInternetField();
+        work->TypeID = 3;
+        work->Value = QStringLiteral("work@example.org");
+        TAnSQRVLField *mail = record.AddInternetField();
+        mail->TypeID = 1;
+        mail->Value = QStringLiteral("ada@example.org");
+        c.Change(record);
+        EXPECT_EQ(SameContact(record, *contact), c.Same);
+    }
 }
 
 TEST_F(AndroidContactCopies, GroupsKeepOnlyTheMembersBothSidesHave)
