@@ -7,6 +7,7 @@
 #include "app/start/settings.h"
 #include "app/utils/log_files.h"
 #include "db/db_connection.h"
+#include "sync/android/android_phonebook.h"
 #include "sync/android/android_qrvl_events.h"
 #include "sync/android/android_server_ext.h"
 #include "sync/framework/sync_registry.h"
@@ -89,6 +90,8 @@ TAndroidSync::TAndroidSync(TDB &DB, TThreadParam &Param, TSynchrThread &Thread)
     FQRVLEvents = std::make_unique<TAnSQRVLEventStore>(server);
     FQRVLEvents->Install();
     FQRVLEvents->OnQRVLEventsSendProgress = progress;
+    FPhoneBook = std::make_unique<TAnSPhoneBook>(server);
+    FPhoneBook->Install();
     server.OnContactsReceived = [this](TAndroidServer *) { kindReceived(itContact); };
     server.Kind(TAndroidServerExt::kiQRVLContacts).OnReceived = [this](TAndroidServer *) {
         kindReceived(itContact);
@@ -136,6 +139,7 @@ TAndroidSync::~TAndroidSync()
     if (auto *android = dynamic_cast<TAndroidSyncThread *>(FThread))
         android->Server = nullptr;
     FQRVLEvents.reset();
+    FPhoneBook.reset();
     FServer.reset();
 }
 

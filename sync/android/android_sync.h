@@ -25,6 +25,7 @@
 
 class TAndroidServerExt;
 class TAnSQRVLEventStore;
+class TAnSPhoneBook;
 class TAndroidSync;
 class TDB;
 class TLog;
@@ -76,6 +77,8 @@ public:
     TAndroidServerExt &Server() { return *FServer; }
     // The category and event records of the run, read from the app's pages into the server's row.
     TAnSQRVLEventStore &QRVLEvents() { return *FQRVLEvents; }
+    // The phone's own address book and calendar of the run, read from pages 1 and 5.
+    TAnSPhoneBook &PhoneBook() { return *FPhoneBook; }
     TDB &DB() { return *FDB; }
     TThreadParam &Param() { return *FParam; }
     TSynchrThread &Thread() { return *FThread; }
@@ -125,6 +128,7 @@ private:
     std::unique_ptr<TAndroidServerExt> FServer;
     // After the server, which it fills: it goes first.
     std::unique_ptr<TAnSQRVLEventStore> FQRVLEvents;
+    std::unique_ptr<TAnSPhoneBook> FPhoneBook;
     std::unique_ptr<TLog> FLog;
     TSyncServerWatch FWatch;
     // From the checked hello to 4/2, an abort or the app's leaving.
