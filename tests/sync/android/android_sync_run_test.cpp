@@ -390,7 +390,8 @@ TEST_F(AndroidSyncRunTest, TheRunReadsThePhonesOwnAddressBook)
     AndroidKindPasses()[itContact].Received = [&](TAndroidSync &Sync) {
         contacts = Sync.PhoneBook().ContactCount();
         groups = Sync.PhoneBook().ContGroupCount();
-        inGroup = contacts > 0 && Sync.PhoneBook().GetContact(0)->InGroup(Sync.PhoneBook().FindContGroup(7)) &&
+        inGroup = contacts > 0 &&
+                  Sync.PhoneBook().GetContact(0)->InGroup(Sync.PhoneBook().FindContGroup(7)) &&
                   Sync.PhoneBook().GetContact(0)->GroupCount() == 1;
         Sync.KindDone(itContact);
     };
@@ -398,9 +399,10 @@ TEST_F(AndroidSyncRunTest, TheRunReadsThePhonesOwnAddressBook)
     const QJsonObject ann{
         {"fields", QJsonObject{{"id", "3"}, {"contactId", "30"}, {"firstName", "Ann"}, {"groupID", "7"}}}};
     const QJsonObject bob{{"fields", QJsonObject{{"id", "4"}, {"contactId", "40"}, {"firstName", "Bob"}}}};
-    ASSERT_TRUE(startApp(0, QJsonObject{{"groups", QJsonArray{QJsonObject{
-                                                       {"fields", QJsonObject{{"id", "7"}, {"name", "Friends"}}}}}},
-                                        {"contacts", QJsonArray{ann, bob}}}))
+    ASSERT_TRUE(startApp(
+        0, QJsonObject{{"groups",
+                        QJsonArray{QJsonObject{{"fields", QJsonObject{{"id", "7"}, {"name", "Friends"}}}}}},
+                       {"contacts", QJsonArray{ann, bob}}}))
         << app->Errors().toStdString();
     ASSERT_TRUE(syncOnce(1));
     EXPECT_EQ(contacts, 2);
