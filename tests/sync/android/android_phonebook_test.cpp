@@ -460,6 +460,12 @@ struct TPhoneApp
         Records.Install();
         Rig.App.OnContactsReceived = [this](TAndroidServer *) { ++ContactsReceived; };
         Rig.App.OnEventsReceived = [this](TAndroidServer *) { ++EventsReceived; };
+        // A second of the server's clock for every round of a send's wait: a page the app left
+        // unanswered ends the wait at the server's time limit instead of hanging the test.
+        Rig.App.OnProcessMessages = [this] {
+            Rig.App.Poll(20);
+            Rig.Now += 1000;
+        };
         App = std::make_unique<TPeerProcess>(
             SystemPython(), QStringList{qrvltest::sourceDir() + "/tests/servers/fake_android.py", Store,
                                         QString::number(Rig.Port()), QString::number(PageSize)});
@@ -690,6 +696,23 @@ TEST(AndroidPhoneRecordsTest, GroupsGoBeforeTheirContacts)
     EXPECT_FALSE(contacts[0]->Changed);
 }
 
+TEST(AndroidPhoneRecordsTest, ANewTransferTriesEveryRefusedRecordAgain)
+{
+    TPhoneApp run(QJsonObject{});
+    ASSERT_TRUE(run.Connect()) << run.App->Errors().toStdString();
+    // Refused in the transfer before; a full page of groups keeps it from being looked at first.
+    TAnSContact *refused = run.Records.AddContact();
+    refused->Change();
+    refused->ReplyCode = 7;
+    for (int i = 0; i < 55; ++i)
+        run.Records.AddContGroup()->Change();
+    run.Records.SendContacts(true);
+    EXPECT_EQ(run.PageSizes(3), (std::vector<int>{50, 5, 1}));
+    EXPECT_EQ(refused->ReplyCode, 0);
+    EXPECT_FALSE(refused->Changed);
+    EXPECT_NE(refused->ID, 0);
+}
+
 TEST(AndroidPhoneRecordsTest, TheAppsAnswersSettleTheTransfer)
 {
     struct TCase
@@ -725,6 +748,7 @@ TEST(AndroidPhoneRecordsTest, TheAppsAnswersSettleTheTransfer)
         EXPECT_EQ(withId, c.WithId);
         EXPECT_EQ(noId, c.NoIdReplies);
         EXPECT_FALSE(run.Rig.App.Waiting);
+        EXPECT_EQ(run.Rig.Logged("sent no replies"), 0) << "no page waits for an answer that never comes";
         EXPECT_TRUE(run.Rig.App.ContactOps.Pending.empty() || c.Switches == "close-mid-page");
         if (c.Switches != "close-mid-page") {
             EXPECT_EQ(run.PageSizes(3), (std::vector<int>{50, 10}))
