@@ -335,10 +335,10 @@ qint32 ContactHash(const TAnSContact &Phone, TContactList &List)
                 text += QString::number(fields.Get(i)->idField()) + u':' + value;
         }
     } catch (...) {
-        List.Delete(List.Count() - 1);
+        List.Delete(List.IndexOfItem(temporary));
         throw;
     }
-    List.Delete(List.Count() - 1);
+    List.Delete(List.IndexOfItem(temporary));
     return nonZeroHash(text);
 }
 
