@@ -663,7 +663,7 @@ void TAnSEvent::WriteElements(TXMLNode *Root, int Operation, qint64 OpNum) const
     }
     writeDate(Root, "starts", Starts, !AllDay);
     writeDate(Root, "ends", Ends, !AllDay);
-    if (Calendar)
+    if (Calendar && !Calendar->ID.isEmpty())
         addText(Root, "calendarId", Calendar->ID);
     addNumber(Root, "availability", Availability);
     addNumber(Root, "accessLevel", AccessLevel);

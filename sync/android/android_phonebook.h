@@ -281,7 +281,7 @@ public:
     TAnSOwned<TAnSEAttendee> Attendees;
     TAnSOwned<TAnSAlarm> Alarms;
     TAnSOwned<TAnSExtProp> ExtProps;
-    // Of the same store; null for none.
+    // Of the same store; null for none. Written only once the phone has given it an id.
     TAnSCalendar *Calendar = nullptr;
     // Passed through unchanged.
     QString RRule;

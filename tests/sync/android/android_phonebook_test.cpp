@@ -760,35 +760,57 @@ TEST(AndroidPhoneRecordsTest, TheAppsAnswersSettleTheTransfer)
 TEST(AndroidPhoneRecordsTest, CalendarsAndEventsGoOutAsList7)
 {
     qrvltest::ScopedZone zone("Europe/Berlin");
-    TPhoneApp run(QJsonObject{});
-    ASSERT_TRUE(run.Connect()) << run.App->Errors().toStdString();
-    std::vector<int> progress;
-    run.Rig.App.OnEventsSendProgress = [&](int Done, int, bool &) { progress.push_back(Done); };
-    TAnSCalendar *calendar = run.Records.AddCalendar();
-    calendar->Title = QStringLiteral("Made here");
-    calendar->Changed = true;
-    TAnSEvent *event = run.Records.AddEvent();
-    event->Title = QStringLiteral("Plan");
-    event->Starts = EncodeDate(2026, 7, 1) + EncodeTime(10, 0);
-    event->Ends = event->Starts + EncodeTime(1, 0);
-    event->Calendar = calendar;
-    event->Changed = true;
-    TAnSEvent *gone = run.Records.AddEvent();
-    gone->ID = QStringLiteral("e9");
-    gone->Deleted = true;
-    run.Records.SendCalendars(true);
-    const QList<QJsonObject> pages = run.Received(7);
-    ASSERT_EQ(pages.size(), 2);
-    EXPECT_EQ(pages[0].value("ops").toArray().size(), 1);
-    const QJsonArray events = pages[1].value("ops").toArray();
-    ASSERT_EQ(events.size(), 2);
-    EXPECT_EQ(events.at(0).toObject().value("fields").toObject().value("id").toString(), "e9");
-    EXPECT_EQ(events.at(1).toObject().value("fields").toObject().value("calendarId").toString(), calendar->ID)
-        << "the event carries its calendar's new id";
-    EXPECT_FALSE(calendar->ID.isEmpty());
-    EXPECT_EQ(run.Records.EventCount(), 1) << "the confirmed deletion leaves the store";
-    EXPECT_FALSE(event->Changed);
-    EXPECT_EQ(progress, (std::vector<int>{2, 2}));
+    struct TCase
+    {
+        const char *Name;
+        QByteArray Switches;
+        bool CalendarConfirmed;
+    };
+    const TCase cases[] = {
+        {"confirmed", "", true},
+        {"the calendar confirmed without an id", "no-id-first", false},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TPhoneApp run(QJsonObject{});
+        ASSERT_TRUE(run.Connect(c.Switches)) << run.App->Errors().toStdString();
+        std::vector<int> progress;
+        run.Rig.App.OnEventsSendProgress = [&](int Done, int, bool &) { progress.push_back(Done); };
+        TAnSCalendar *calendar = run.Records.AddCalendar();
+        calendar->Title = QStringLiteral("Made here");
+        calendar->Changed = true;
+        TAnSEvent *event = run.Records.AddEvent();
+        event->Title = QStringLiteral("Plan");
+        event->Starts = EncodeDate(2026, 7, 1) + EncodeTime(10, 0);
+        event->Ends = event->Starts + EncodeTime(1, 0);
+        event->Calendar = calendar;
+        event->Changed = true;
+        TAnSEvent *gone = run.Records.AddEvent();
+        gone->ID = QStringLiteral("e9");
+        gone->Deleted = true;
+        run.Records.SendCalendars(true);
+        const QList<QJsonObject> pages = run.Received(7);
+        ASSERT_EQ(pages.size(), 2) << "the events follow either way";
+        EXPECT_EQ(pages[0].value("ops").toArray().size(), 1);
+        const QJsonArray events = pages[1].value("ops").toArray();
+        ASSERT_EQ(events.size(), 2);
+        EXPECT_EQ(events.at(0).toObject().value("fields").toObject().value("id").toString(), "e9");
+        const QJsonObject written = events.at(1).toObject().value("fields").toObject();
+        if (c.CalendarConfirmed) {
+            EXPECT_FALSE(calendar->ID.isEmpty());
+            EXPECT_FALSE(calendar->Changed);
+            EXPECT_EQ(written.value("calendarId").toString(), calendar->ID) << "the calendar's new id";
+        } else {
+            EXPECT_TRUE(calendar->ID.isEmpty());
+            EXPECT_TRUE(calendar->Changed);
+            EXPECT_EQ(calendar->ReplyCode, TAnSPhoneBook::NoIdReply);
+            EXPECT_FALSE(written.contains("calendarId")) << "no calendar the phone could name";
+        }
+        EXPECT_EQ(run.Records.EventCount(), 1) << "the confirmed deletion leaves the store";
+        EXPECT_FALSE(event->Changed);
+        EXPECT_EQ(progress, (std::vector<int>{2, 2}));
+        EXPECT_EQ(run.Rig.Logged("sent no replies"), 0);
+    }
 }
 
 TEST(AndroidPhoneRecordsTest, SendingNeedsTheApp)
