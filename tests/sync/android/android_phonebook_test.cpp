@@ -813,6 +813,24 @@ TEST(AndroidPhoneRecordsTest, CalendarsAndEventsGoOutAsList7)
     }
 }
 
+TEST(AndroidPhoneRecordsTest, AStopFromTheProgressSendsNoMore)
+{
+    TPhoneApp run(QJsonObject{});
+    ASSERT_TRUE(run.Connect()) << run.App->Errors().toStdString();
+    int calls = 0;
+    run.Rig.App.OnContactsSendProgress = [&](int, int, bool &Stop) { Stop = ++calls == 2; };
+    for (int i = 0; i < 70; ++i)
+        run.Records.AddContact()->Change();
+    run.Records.SendContacts(true);
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(run.PageSizes(3), (std::vector<int>{50})) << "the second page stays unsent";
+    int changed = 0;
+    for (int i = 0; i < run.Records.ContactCount(); ++i)
+        changed += run.Records.GetContact(i)->Changed ? 1 : 0;
+    EXPECT_EQ(changed, 20);
+    EXPECT_FALSE(run.Rig.App.Waiting);
+}
+
 TEST(AndroidPhoneRecordsTest, SendingNeedsTheApp)
 {
     TAndroidServer server;
