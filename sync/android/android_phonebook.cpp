@@ -736,7 +736,10 @@ TAnSPhoneBook::TAnSPhoneBook(TAndroidServer &AServer) : FServer(AServer)
 
 TAnSPhoneBook::~TAnSPhoneBook()
 {
-    // The server may outlive the store: nothing of it stays pending there.
+    // The server may outlive the store: nothing of it stays pending or reads into it there.
+    if (FInstalled)
+        for (const char *name : {"contact", "group", "calendar", "event"})
+            FServer.RecordReaders.erase(QLatin1String(name));
     for (const auto &op : FOps) {
         std::erase_if(FServer.ContactOps.Pending,
                       [&op](const auto &Entry) { return Entry.second == op.get(); });
@@ -747,6 +750,7 @@ TAnSPhoneBook::~TAnSPhoneBook()
 
 void TAnSPhoneBook::Install()
 {
+    FInstalled = true;
     FServer.RecordReaders[QStringLiteral("contact")] = {
         [this](const QByteArray &Text) { return ReadContact(Text); }, [this] { DropLastContact(); }};
     FServer.RecordReaders[QStringLiteral("group")] = {[this](const QByteArray &Text) {

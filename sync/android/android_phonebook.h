@@ -388,6 +388,7 @@ private:
     TAnSOwned<TAnSContGroup> FGroups;
     TAnSOwned<TAnSCalendar> FCalendars;
     TAnSOwned<TAnSEvent> FEvents;
+    bool FInstalled = false;
     TAnSContact *FLastRead = nullptr;
     int FDropped = 0;
     // What stands for the operations of the transfer in the server's pending lists.

@@ -839,6 +839,14 @@ TEST(AndroidPhoneRecordsTest, SendingNeedsTheApp)
     EXPECT_THROW(store.SendContacts(true), Exception);
     EXPECT_THROW(store.SendCalendars(true), Exception);
     EXPECT_TRUE(store.GetContact(0)->Changed);
+
+    // A store that goes before its server leaves it no reader into itself.
+    {
+        TAnSPhoneBook gone(server);
+        gone.Install();
+        EXPECT_EQ(server.RecordReaders.size(), 4u);
+    }
+    EXPECT_TRUE(server.RecordReaders.empty());
 }
 
 } // namespace android_phonebook_records
