@@ -29,6 +29,7 @@ Switches of a connection:
   error-first        the first operation of each list page gets the error code 7
   no-id-first        the first operation of each list page is confirmed (code 0) without an "id"
   close-mid-page     the connection is closed when the first list page comes, unanswered
+  close-after-pages=N  the same for the list page that comes after N answered pages of its type
   no-end             after the hello, a command without "</command>", then the close
   oversize           after the hello, 2 MiB without "</command>"
   silent             no hello and nothing else
@@ -231,7 +232,8 @@ class App:
             elif (type_, id_) in HANDLERS:
                 reply = HANDLERS[(type_, id_)](self, conn, opts, root, entry)
             elif type_ in LIST_TYPES:
-                if "close-mid-page" in opts:
+                answered = sum(1 for e in self.received if e.get("type") == type_)
+                if "close-mid-page" in opts or answered == int(switch(opts, "close-after-pages", -1)):
                     self.received.append(entry)
                     return False
                 entry["ops"], reply = self.list_reply(type_, root, opts)

@@ -729,6 +729,7 @@ TEST(AndroidPhoneRecordsTest, TheAppsAnswersSettleTheTransfer)
         {"an error code", "error-first", 2, 58, 0},
         {"an add confirmed without an id", "no-id-first", 2, 58, 2},
         {"gone in the middle of the page", "close-mid-page", 60, 0, 0},
+        {"gone in the second page", "close-after-pages=1", 10, 50, 0},
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Name);
@@ -749,8 +750,9 @@ TEST(AndroidPhoneRecordsTest, TheAppsAnswersSettleTheTransfer)
         EXPECT_EQ(noId, c.NoIdReplies);
         EXPECT_FALSE(run.Rig.App.Waiting);
         EXPECT_EQ(run.Rig.Logged("sent no replies"), 0) << "no page waits for an answer that never comes";
-        EXPECT_TRUE(run.Rig.App.ContactOps.Pending.empty() || c.Switches == "close-mid-page");
-        if (c.Switches != "close-mid-page") {
+        const bool gone = c.Switches.startsWith("close-");
+        EXPECT_TRUE(run.Rig.App.ContactOps.Pending.empty() || gone);
+        if (!gone) {
             EXPECT_EQ(run.PageSizes(3), (std::vector<int>{50, 10}))
                 << "no record is sent twice in a transfer";
         }
