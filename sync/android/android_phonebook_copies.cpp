@@ -197,6 +197,13 @@ bool isCustomPhone(const TContactField &Field)
     return Field.idField() >= FirstUserFieldID && Field.FieldType() == ftPhone;
 }
 
+// What the phone's date of the label gives in the program's field.
+QString birthdayField(const TAnSContact &Phone, const QString &Label)
+{
+    const TDateTime day = FindLabelledDate(Phone, Label);
+    return day == 0 ? QString() : ContactDateToText(day);
+}
+
 // Read-only as an item, or through the rights of a shared database.
 bool mayNotWrite(const TContact &Local)
 {
@@ -371,11 +378,9 @@ void PhoneContactToContact(const TAnSContact &Phone, TContact &Local, bool WithP
                 Local.SetFieldByID(row.Field + i, parts[i]);
             break;
         }
-        case TRowKind::Birthday: {
-            const TDateTime day = FindLabelledDate(Phone, label);
-            Local.SetFieldByID(row.Field, day == 0 ? QString() : ContactDateToText(day));
+        case TRowKind::Birthday:
+            Local.SetFieldByID(row.Field, birthdayField(Phone, label));
             break;
-        }
         }
     }
     TContactFieldList &fields = Local.Fields();
@@ -413,10 +418,14 @@ void ContactToPhoneContact(TContact &Local, TAnSContact &Phone)
         case TRowKind::Address:
             PutLabelledAddress(Phone, Local, label, row.Field);
             break;
-        case TRowKind::Birthday:
-            PutLabelledDate(Phone, label,
-                            qrvl::FormatXMLDate(TextToContactDate(Local.GetFieldByID(row.Field))));
+        case TRowKind::Birthday: {
+            // A field that still shows what the phone's date gives here leaves that date as the
+            // phone has it: "--02-29" has no day in 1900, and "--04-02" no year to make up.
+            const QString field = Local.GetFieldByID(row.Field);
+            if (field != birthdayField(Phone, label))
+                PutLabelledDate(Phone, label, qrvl::FormatXMLDate(TextToContactDate(field)));
             break;
+        }
         }
     }
     const TContactFieldList &fields = Local.Fields();

@@ -71,7 +71,8 @@ qint32 PhoneGroupHash(const TAnSContGroup &Group);
 // fills the custom phone field of that name, made when the user may edit the field definitions.
 void PhoneContactToContact(const TAnSContact &Phone, TContact &Local, bool WithPicture);
 // The local version into the phone's record, which is then changed (and joins the phone's group of
-// all contacts).
+// all contacts). A birthday field that still shows what the phone's date gives leaves that date as
+// the phone has it, so a day without a year (29 February too) is not lost nor given one.
 void ContactToPhoneContact(TContact &Local, TAnSContact &Phone);
 // Name, notes and membership. ContactMap pairs the phone contacts' ids (remote) with local
 // contacts; contacts without a mapping neither join nor leave. A group the user may not write

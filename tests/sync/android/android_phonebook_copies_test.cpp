@@ -164,7 +164,8 @@ TEST_F(AndroidPhoneBookCopies, AContactGoesToTheDatabaseAndBackFieldByField)
               (QStringList{"phone _$!<Mobile>!$_=111", "phone _$!<Work>!$_=555", "phone _$!<Mobile>!$_=222",
                            "email _$!<Home>!$_=ann@example.org", "email _$!<Work>!$_=ann@acme.example",
                            "im _$!<Work>!$_/skype=ann.l", "url _$!<Homepage>!$_=https://ann.example",
-                           "date _$!<Birthday>!$_=1900-04-02", "date _$!<Anniversary>!$_=2001-06-01"}));
+                           "date _$!<Birthday>!$_=--04-02", "date _$!<Anniversary>!$_=2001-06-01"}))
+        << "an unchanged birthday keeps the phone's own text";
     EXPECT_EQ(record->GetAddress(0)->PoBox, "12") << "a reused address keeps its post box";
     EXPECT_TRUE(record->Changed);
 }
@@ -283,16 +284,41 @@ TEST_F(AndroidPhoneBookCopies, PhoneDates)
     for (const auto &[text, expected] : cases)
         EXPECT_EQ(std::floor(ParsePhoneDate(QString::fromLatin1(text))), expected) << text;
 
-    // A birthday the phone cannot give as a date clears the field; one the program cannot read
-    // removes it from the phone.
-    TAnSContact *record = phone("<contact><id>1</id><contactEvents><contactEvent><type>_$!&lt;Birthday&gt;!$_"
-                                "</type><value>soon</value></contactEvent></contactEvents></contact>");
-    TContact *contact = contacts->AddNew();
-    contact->SetFieldByID(ContactField::Birthday, ContactDateToText(EncodeDate(1970, 1, 1)));
-    PhoneContactToContact(*record, *contact, false);
-    EXPECT_EQ(contact->GetFieldByID(ContactField::Birthday), "");
-    ContactToPhoneContact(*contact, *record);
-    EXPECT_EQ(record->EventCount(), 0);
+    // A phone date the program cannot hold clears the field, and stays on the phone while the field
+    // is left as it is; a birthday the user sets or clears here replaces it.
+    struct TCase
+    {
+        const char *Name;
+        const char *PhoneText;
+        QString Field;
+        // Null: left as it is.
+        QString Edited;
+        QStringList Dates;
+    };
+    const QString phoneDay = ContactDateToText(EncodeDate(1980, 4, 2));
+    const QString later = ContactDateToText(EncodeDate(1971, 2, 3));
+    const TCase dates[] = {
+        {"29 February without a year", "--02-29", "", QString(), {"date _$!<Birthday>!$_=--02-29"}},
+        {"no date at all", "soon", "", QString(), {"date _$!<Birthday>!$_=soon"}},
+        {"set here", "--02-29", "", later, {"date _$!<Birthday>!$_=1971-02-03"}},
+        {"cleared here", "1980-04-02", phoneDay, QStringLiteral(""), {}},
+    };
+    for (const TCase &c : dates) {
+        SCOPED_TRACE(c.Name);
+        TAnSContact *record =
+            phone("<contact><id>1</id><contactEvents><contactEvent><type>_$!&lt;Birthday&gt;!$_"
+                  "</type><value>" +
+                  QByteArray(c.PhoneText) + "</value></contactEvent></contactEvents></contact>");
+        TContact *contact = contacts->AddNew();
+        contact->SetFieldByID(ContactField::Birthday, ContactDateToText(EncodeDate(1970, 1, 1)));
+        PhoneContactToContact(*record, *contact, false);
+        EXPECT_EQ(contact->GetFieldByID(ContactField::Birthday), c.Field);
+        contact->SetFieldByID(ContactField::LastName, QStringLiteral("edited"));
+        if (!c.Edited.isNull())
+            contact->SetFieldByID(ContactField::Birthday, c.Edited);
+        ContactToPhoneContact(*contact, *record);
+        EXPECT_EQ(entries(*record), c.Dates);
+    }
 }
 
 TEST_F(AndroidPhoneBookCopies, NumbersOfTheUsersOwnLabels)
