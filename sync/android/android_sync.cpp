@@ -8,6 +8,7 @@
 #include "app/utils/log_files.h"
 #include "db/db_connection.h"
 #include "sync/android/android_qrvl_contacts.h"
+#include "sync/android/android_phonebook.h"
 #include "sync/android/android_qrvl_events.h"
 #include "sync/android/android_server_ext.h"
 #include "sync/framework/sync_registry.h"
@@ -93,6 +94,8 @@ TAndroidSync::TAndroidSync(TDB &DB, TThreadParam &Param, TSynchrThread &Thread)
     FQRVLContacts = std::make_unique<TAnSQRVLContactStore>(server);
     FQRVLContacts->Install();
     FQRVLContacts->OnQRVLContactsSendProgress = progress;
+    FPhoneBook = std::make_unique<TAnSPhoneBook>(server);
+    FPhoneBook->Install();
     server.OnContactsReceived = [this](TAndroidServer *) { kindReceived(itContact); };
     server.Kind(TAndroidServerExt::kiQRVLContacts).OnReceived = [this](TAndroidServer *) {
         kindReceived(itContact);
@@ -141,6 +144,7 @@ TAndroidSync::~TAndroidSync()
         android->Server = nullptr;
     FQRVLContacts.reset();
     FQRVLEvents.reset();
+    FPhoneBook.reset();
     FServer.reset();
 }
 

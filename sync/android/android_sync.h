@@ -26,6 +26,7 @@
 class TAndroidServerExt;
 class TAnSQRVLContactStore;
 class TAnSQRVLEventStore;
+class TAnSPhoneBook;
 class TAndroidSync;
 class TDB;
 class TLog;
@@ -80,6 +81,8 @@ public:
     // The contact, group and field-type records of the run, read from the app's pages into the
     // server's row of contacts.
     TAnSQRVLContactStore &QRVLContacts() { return *FQRVLContacts; }
+    // The phone's own address book and calendar of the run, read from pages 1 and 5.
+    TAnSPhoneBook &PhoneBook() { return *FPhoneBook; }
     TDB &DB() { return *FDB; }
     TThreadParam &Param() { return *FParam; }
     TSynchrThread &Thread() { return *FThread; }
@@ -130,6 +133,7 @@ private:
     // After the server, which it fills: it goes first.
     std::unique_ptr<TAnSQRVLEventStore> FQRVLEvents;
     std::unique_ptr<TAnSQRVLContactStore> FQRVLContacts;
+    std::unique_ptr<TAnSPhoneBook> FPhoneBook;
     std::unique_ptr<TLog> FLog;
     TSyncServerWatch FWatch;
     // From the checked hello to 4/2, an abort or the app's leaving.

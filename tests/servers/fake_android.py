@@ -5,7 +5,11 @@ and speaks the command protocol from the app's side, keeping its records in a JS
 Usage: fake_android.py STORE.json PORT [PAGE_SIZE]
 
 STORE.json holds {"contacts": [{"contactId": 11, "displayName": ...}], "groups": [{"id": 1,
-"name": ...}], "masterPassword": ...}. It prints one JSON line, then takes commands on standard
+"name": ...}], "masterPassword": ...}; a contact or group given as {"fields": {...}} is written as
+the phone's own record, its fields as for "categories" below (a list of dicts: one nested element
+per dict, as the labelled entries). The page's "count" counts contacts of the same "contactId"
+once. The statuses of list 3 give each contact a "contactId" (2000 + opNum) besides its "id"
+(1000 + opNum). It prints one JSON line, then takes commands on standard
 input, each answered by one line:
   connect [SWITCH ...]  connects to 127.0.0.1:PORT and says hello (4/3); answers "connected"
   find IFADDR [SWITCH ...]
@@ -23,7 +27,9 @@ Switches of a connection:
   split-utf8         every command is written in pieces cut inside its multi-byte characters
   missing-statuses   the first operation of each list page gets no status (lists 3, 7 and 19)
   error-first        the first operation of each list page gets the error code 7
+  no-id-first        the first operation of each list page is confirmed (code 0) without an "id"
   close-mid-page     the connection is closed when the first list page comes, unanswered
+  close-after-pages=N  the same for the list page that comes after N answered pages of its type
   no-end             after the hello, a command without "</command>", then the close
   oversize           after the hello, 2 MiB without "</command>"
   silent             no hello and nothing else
@@ -137,11 +143,18 @@ class App:
         more = 1 if index + 1 < len(pages) else 0
         body = ""
         if index == 0:
-            body += element("count", len(contacts))
+            # The app counts a contact it lists twice (the same "contactId") once.
+            keys = set()
+            for i, c in enumerate(contacts):
+                key = c.get("contactId", c.get("fields", {}).get("contactId"))
+                keys.add(("i", i) if key is None else str(key))
+            body += element("count", len(keys))
             body += "<groups>%s</groups>" % "".join(
+                self.record("group", g["fields"]) if "fields" in g else
                 "<group>%s%s</group>" % (element("id", g["id"]), element("name", g["name"]))
                 for g in self.store["groups"])
         body += "<contacts>%s</contacts>" % "".join(
+            self.record("contact", c["fields"]) if "fields" in c else
             "<contact>%s%s</contact>" % (element("contactId", c["contactId"]), element("displayName", c["displayName"]))
             for c in pages[index])
         return command(1, more, body)
@@ -154,7 +167,8 @@ class App:
                 if key == "raw":
                     text += value
                 elif isinstance(value, list):
-                    text += "".join(element(key, v) for v in value)
+                    text += "".join("<%s>%s</%s>" % (key, body(v), key) if isinstance(v, dict) else element(key, v)
+                                    for v in value)
                 elif isinstance(value, dict):
                     text += "<%s>%s</%s>" % (key, body(value), key)
                 else:
@@ -196,9 +210,11 @@ class App:
                     first = False
                     continue
                 code = 7 if first and "error-first" in opts else 0
+                given = "" if first and "no-id-first" in opts else element("id", 1000 + num)
+                if given and type_ == 3 and op.tag == "contact":
+                    given += element("contactId", 2000 + num)
                 first = False
-                text += "<status>%s%s%s</status>" % (element("opNum", num), element("code", code),
-                                                     element("id", 1000 + num))
+                text += "<status>%s%s%s</status>" % (element("opNum", num), element("code", code), given)
         return ops, command(type_, 0, "<statuses>%s</statuses>" % text)
 
     def handle(self, conn, opts, doc):
@@ -216,7 +232,8 @@ class App:
             elif (type_, id_) in HANDLERS:
                 reply = HANDLERS[(type_, id_)](self, conn, opts, root, entry)
             elif type_ in LIST_TYPES:
-                if "close-mid-page" in opts:
+                answered = sum(1 for e in self.received if e.get("type") == type_)
+                if "close-mid-page" in opts or answered == int(switch(opts, "close-after-pages", -1)):
                     self.received.append(entry)
                     return False
                 entry["ops"], reply = self.list_reply(type_, root, opts)

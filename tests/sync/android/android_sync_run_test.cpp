@@ -2,6 +2,7 @@
 // (tests/servers/fake_android.py) over 127.0.0.1, on a real database: the port, the checks of the
 // hello, the steps of a run and their order, runs that break off, and the master password.
 
+#include "sync/android/android_phonebook.h"
 #include "sync/android/android_qrvl_events.h"
 #include "sync/android/android_sync.h"
 
@@ -379,6 +380,34 @@ TEST_F(AndroidSyncRunTest, TheRunReadsTheAppsCategoriesAndEvents)
     EXPECT_EQ(categories, 1);
     EXPECT_EQ(events, 2);
     EXPECT_EQ(parent, 30);
+}
+
+TEST_F(AndroidSyncRunTest, TheRunReadsThePhonesOwnAddressBook)
+{
+    std::atomic<int> contacts{-1}, groups{-1};
+    std::atomic<bool> inGroup{false};
+    AndroidKindPasses()[itContact].Start = [](TAndroidSync &Sync) { Sync.Server().RequestPhoneContacts(); };
+    AndroidKindPasses()[itContact].Received = [&](TAndroidSync &Sync) {
+        contacts = Sync.PhoneBook().ContactCount();
+        groups = Sync.PhoneBook().ContGroupCount();
+        inGroup = contacts > 0 &&
+                  Sync.PhoneBook().GetContact(0)->InGroup(Sync.PhoneBook().FindContGroup(7)) &&
+                  Sync.PhoneBook().GetContact(0)->GroupCount() == 1;
+        Sync.KindDone(itContact);
+    };
+    ASSERT_TRUE(startRun(addProfile({itContact}, AppUUID)));
+    const QJsonObject ann{
+        {"fields", QJsonObject{{"id", "3"}, {"contactId", "30"}, {"firstName", "Ann"}, {"groupID", "7"}}}};
+    const QJsonObject bob{{"fields", QJsonObject{{"id", "4"}, {"contactId", "40"}, {"firstName", "Bob"}}}};
+    ASSERT_TRUE(startApp(
+        0, QJsonObject{{"groups",
+                        QJsonArray{QJsonObject{{"fields", QJsonObject{{"id", "7"}, {"name", "Friends"}}}}}},
+                       {"contacts", QJsonArray{ann, bob}}}))
+        << app->Errors().toStdString();
+    ASSERT_TRUE(syncOnce(1));
+    EXPECT_EQ(contacts, 2);
+    EXPECT_EQ(groups, 1);
+    EXPECT_TRUE(inGroup);
 }
 
 // A command that fails aborts the run with its message shown; an app that leaves before the end
