@@ -7,8 +7,10 @@
 #include "app/start/settings.h"
 #include "app/utils/log_files.h"
 #include "db/db_connection.h"
+#include "sync/android/android_attachments.h"
 #include "sync/android/android_qrvl_events.h"
 #include "sync/android/android_server_ext.h"
+#include "sync/android/android_tasks.h"
 #include "sync/framework/sync_registry.h"
 
 #include <chrono>
@@ -89,6 +91,12 @@ TAndroidSync::TAndroidSync(TDB &DB, TThreadParam &Param, TSynchrThread &Thread)
     FQRVLEvents = std::make_unique<TAnSQRVLEventStore>(server);
     FQRVLEvents->Install();
     FQRVLEvents->OnQRVLEventsSendProgress = progress;
+    FTasks = std::make_unique<TAnSTaskStore>(server);
+    FTasks->Install();
+    FTasks->OnTasksSendProgress = progress;
+    FAttachments = std::make_unique<TAnSAttachmentStore>(server);
+    FAttachments->Install();
+    FAttachments->OnAttachmentsSendProgress = progress;
     server.OnContactsReceived = [this](TAndroidServer *) { kindReceived(itContact); };
     server.Kind(TAndroidServerExt::kiQRVLContacts).OnReceived = [this](TAndroidServer *) {
         kindReceived(itContact);
@@ -135,6 +143,8 @@ TAndroidSync::~TAndroidSync()
     FThread->OnMessageException = nullptr;
     if (auto *android = dynamic_cast<TAndroidSyncThread *>(FThread))
         android->Server = nullptr;
+    FAttachments.reset();
+    FTasks.reset();
     FQRVLEvents.reset();
     FServer.reset();
 }

@@ -25,6 +25,8 @@
 
 class TAndroidServerExt;
 class TAnSQRVLEventStore;
+class TAnSTaskStore;
+class TAnSAttachmentStore;
 class TAndroidSync;
 class TDB;
 class TLog;
@@ -76,6 +78,10 @@ public:
     TAndroidServerExt &Server() { return *FServer; }
     // The category and event records of the run, read from the app's pages into the server's row.
     TAnSQRVLEventStore &QRVLEvents() { return *FQRVLEvents; }
+    // The to-do lists, custom to-do fields and to-dos of the run.
+    TAnSTaskStore &Tasks() { return *FTasks; }
+    // The app's attachments of the run, which every kind's copies match.
+    TAnSAttachmentStore &Attachments() { return *FAttachments; }
     TDB &DB() { return *FDB; }
     TThreadParam &Param() { return *FParam; }
     TSynchrThread &Thread() { return *FThread; }
@@ -125,6 +131,8 @@ private:
     std::unique_ptr<TAndroidServerExt> FServer;
     // After the server, which it fills: it goes first.
     std::unique_ptr<TAnSQRVLEventStore> FQRVLEvents;
+    std::unique_ptr<TAnSTaskStore> FTasks;
+    std::unique_ptr<TAnSAttachmentStore> FAttachments;
     std::unique_ptr<TLog> FLog;
     TSyncServerWatch FWatch;
     // From the checked hello to 4/2, an abort or the app's leaving.
