@@ -9,6 +9,7 @@
 #include "items/core/sync_info.h"
 #include "items/data/attachment_files.h"
 #include "sync/android/android_encoding.h"
+#include "sync/android/android_record_lists.h"
 #include "sync/android/android_server_ext.h"
 
 #include <QBuffer>
@@ -200,18 +201,11 @@ void TAnSAttachmentStore::ReadAttachment(const QByteArray &ElementText)
         return;
     }
     if (TAnSAttachment *existing = FindAttachment(record->ID)) {
-        // The data of a listed attachment: the record is renewed, its change state stays.
-        record->Changed = existing->Changed;
-        record->Deleted = existing->Deleted;
-        record->ReplyCode = existing->ReplyCode;
+        // The data of a listed attachment: the record is renewed in place.
         record->Index = existing->Index;
         forget(existing);
-        for (auto &slot : FAttachments)
-            if (slot.get() == existing) {
-                slot = std::move(record);
-                FById[slot->ID] = slot.get();
-                break;
-            }
+        TAnSAttachment *renewed = AnSRenewInPlace(FAttachments, existing, std::move(record));
+        FById[renewed->ID] = renewed;
         return;
     }
     TAnSAttachment *added = record.get();
@@ -308,14 +302,7 @@ void TAnSAttachmentStore::SendAttachments(bool First)
         if (record->ReplyCode != 0 || !(record->Deleted || record->Changed))
             continue;
         const qint64 number = ++FServer.OpNum;
-        TXMLNode *element = list->AddElement(QStringLiteral("attachment"));
-        if (record->Deleted) {
-            element->AddElement(QStringLiteral("opNum"))->WriteText(QString::number(number));
-            element->AddElement(QStringLiteral("operation"))->WriteText(QStringLiteral("2"));
-            element->AddElement(QStringLiteral("id"))->WriteText(QString::number(record->ID));
-        } else {
-            record->WriteElements(element, record->OnPhone ? 1 : 0, number);
-        }
+        AnSWriteOperation(*record, list, number);
         auto op = std::make_unique<TPendingOp>();
         op->Store = this;
         op->Record = record.get();

@@ -3,6 +3,7 @@
 #include "app/core/datetime_zone.h"
 #include "app/core/exception.h"
 #include "sync/android/android_encoding.h"
+#include "sync/android/android_record_lists.h"
 #include "sync/android/android_server_ext.h"
 
 #include <algorithm>
@@ -566,18 +567,10 @@ void TAnSTaskStore::ReadTask(const QByteArray &ElementText)
     auto record = std::make_unique<TAnSTask>(&FServer, this);
     if (!readAside(*record, ElementText, "Task"))
         return;
-    TAnSTask *existing = FindTask(record->ID);
-    if (existing) {
-        // An answer by ids renews the record in place; its change state is the desktop's.
-        record->Changed = existing->Changed;
-        record->Deleted = existing->Deleted;
-        record->ReplyCode = existing->ReplyCode;
+    if (TAnSTask *existing = FindTask(record->ID)) {
+        // An answer by ids renews the record in place.
         forget(existing);
-        for (auto &slot : FTasks)
-            if (slot.get() == existing) {
-                slot = std::move(record);
-                break;
-            }
+        AnSRenewInPlace(FTasks, existing, std::move(record));
         Reindex();
         return;
     }
@@ -654,14 +647,7 @@ int TAnSTaskStore::addPage(std::vector<std::unique_ptr<TRecord>> &Records, TReco
         if (record->ReplyCode != 0 || !(record->Deleted || record->Changed))
             continue;
         const qint64 number = ++FServer.OpNum;
-        TXMLNode *element = Container->AddElement(record->RootName());
-        if (record->Deleted) {
-            putNumber(element, "opNum", number);
-            putText(element, "operation", QStringLiteral("2"));
-            putNumber(element, "id", record->ID);
-        } else {
-            record->WriteElements(element, record->OnPhone ? 1 : 0, number);
-        }
+        AnSWriteOperation(*record, Container, number);
         auto op = std::make_unique<TPendingOp>();
         op->Store = this;
         op->Record = record.get();
