@@ -200,6 +200,7 @@ void TAnSAttachmentStore::ReadAttachment(const QByteArray &ElementText)
         FServer.Log(QStringLiteral("Attachment dropped: no id"));
         return;
     }
+    record->Fetched = !FServer.WholeList;
     if (TAnSAttachment *existing = FindAttachment(record->ID)) {
         // The data of a listed attachment: the record is renewed in place.
         record->Index = existing->Index;
@@ -498,7 +499,8 @@ void StoreRequestedAttachments(TAnSAttachmentStore &Store, std::unique_ptr<TSync
             TQRVLItem *item = mapped < 0 ? nullptr : Items->FindItem(Mappings->Get(mapped)->idRecord());
             TAttachment *attachment =
                 item ? item->Attachments().FindItem(Mappings->Get(mapped)->idLocalRecord()) : nullptr;
-            if (!record || !attachment) {
+            // A record the answer did not carry holds no file of the app's.
+            if (!record || !record->Fetched || !attachment) {
                 logLine(Store, QStringLiteral("Attachment not stored: ") + id);
                 // A new attachment whose data never came must not be paired with an empty file.
                 if (mapped >= 0 && (!attachment || !AttachmentIsStored(*attachment)))

@@ -40,6 +40,9 @@ public:
     QByteArray Data;
     // The content id of a picture inside an HTML text; empty for most.
     QString CID;
+    // Read from the app's answer to a request by ids: Data are the app's file. Only such a record
+    // is taken into a program attachment.
+    bool Fetched = false;
 
     QString RootName() const override { return QStringLiteral("attachment"); }
     void Delete(bool NoSend) override;

@@ -5,10 +5,14 @@
 
 #include "sync/android/android_attachments.h"
 
+#include "sync/android/android_qrvl_events.h"
 #include "db/db_connection.h"
 #include "items/core/attachment_store.h"
 #include "items/core/attachments.h"
 #include "items/core/sync_info.h"
+#include "items/modules/calendar_list.h"
+#include "items/modules/event.h"
+#include "items/modules/event_list.h"
 #include "items/modules/todo.h"
 #include "items/modules/todo_lists.h"
 #include "tests/items/fresh_database.h"
@@ -334,6 +338,64 @@ TEST_F(AndroidAttachments, AnAppLeavingInTheMiddleOfTheDataLeavesNoHalfFile)
     EXPECT_TRUE(run.Attachments.FindAttachment(801)->Data.isEmpty());
     EXPECT_TRUE(storedFiles(todo->idItem()).empty());
     EXPECT_EQ(storedMappings(), 0);
+}
+
+TEST_F(AndroidAttachments, AnEventsFilesTravelTheSameWays)
+{
+    TCalendarList calendars(fresh.get());
+    ::TCalendar *calendar = calendars.AddNew();
+    calendar->SetName(QStringLiteral("Phone"));
+    calendar->Store(false);
+    auto events = std::make_unique<TTaskList>(fresh.get(), false);
+    TTask *event = events->AddNew();
+    event->SetidCalendar(calendar->idCalendar());
+    event->SetTitle(QStringLiteral("Review"));
+    event->SetStartTime(qrvl::EncodeDate(2030, 1, 7) + qrvl::EncodeTime(8, 0));
+    event->SetEndTime(qrvl::EncodeDate(2030, 1, 7) + qrvl::EncodeTime(9, 0));
+    TAttachment *agenda = event->Attachments().AddNew();
+    agenda->SetFileName(QStringLiteral("agenda.txt"));
+    agenda->SetData("points");
+    event->Store(false);
+    const qint64 id = event->idItem();
+    TToDoApp run(QJsonObject{{"attachments", QJsonArray{appAttachment(901, "minutes.txt", "decided")}}});
+    ASSERT_TRUE(run.Connect()) << run.App->Errors().toStdString();
+    run.Rig.App.RequestAllAttachments();
+    ASSERT_TRUE(run.AttachmentsAnswered(1));
+
+    TAnSQRVLEvent record(nullptr, nullptr);
+    {
+        TWriteTransaction transaction(*fresh, 1);
+        AttachmentsToPhone(*event, record, mappings.get(), run.Attachments);
+        mappings->Store(false, true);
+        transaction.Commit();
+    }
+    const std::vector<TSentOp> ops = sentOps(run);
+    ASSERT_EQ(ops.size(), 1u);
+    EXPECT_EQ(ops[0].Name, "agenda.txt");
+    EXPECT_EQ(ops[0].Data, "points");
+    ASSERT_EQ(record.AttachmentIDs.size(), 1);
+
+    // The app adds a file to the event: it comes with its data.
+    record.AttachmentIDs << QStringLiteral("901");
+    QStringList ask;
+    {
+        TWriteTransaction transaction(*fresh, 1);
+        AttachmentsFromPhone(record, *event, mappings.get(), ask, run.Attachments);
+        events->Store(true);
+        transaction.Commit();
+    }
+    EXPECT_EQ(ask, QStringList{"901"}) << "the paired file is not asked for again";
+    run.Attachments.RequestAttachments(ask.join(u','));
+    ASSERT_TRUE(run.AttachmentsAnswered(2));
+    // Asked for, but not in the app's answer: the file stays as it is.
+    ask << record.AttachmentIDs[0];
+    std::unique_ptr<TQRVLItemList> items = std::move(events);
+    StoreRequestedAttachments(run.Attachments, mappings, ask, items);
+    const std::map<QString, QByteArray> files = storedFiles(id);
+    ASSERT_EQ(files.size(), 2u);
+    EXPECT_EQ(files.at("agenda.txt"), "points");
+    EXPECT_EQ(files.at("minutes.txt"), "decided");
+    EXPECT_EQ(storedMappings(), 2);
 }
 
 } // namespace android_attachments
