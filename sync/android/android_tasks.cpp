@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <unordered_set>
 
 namespace {
 
@@ -522,10 +523,29 @@ void TAnSTaskStore::Clear()
 
 void TAnSTaskStore::SortByLevel()
 {
-    // Each level once: a parent loop makes every level cost as many steps as there are tasks.
+    // Each level once, from the levels found before: a page of thousands of tasks whose parents
+    // form one loop must not cost a walk round the loop for every task.
     std::unordered_map<const TAnSTask *, int> levels;
-    for (const auto &task : FTasks)
-        levels[task.get()] = task->Level();
+    std::vector<const TAnSTask *> path;
+    std::unordered_set<const TAnSTask *> onPath;
+    for (const auto &task : FTasks) {
+        path.clear();
+        onPath.clear();
+        int level = 0;
+        for (const TAnSTask *step = task.get(); step; step = step->Parent()) {
+            const auto known = levels.find(step);
+            if (known != levels.end()) {
+                level = known->second + 1;
+                break;
+            }
+            // Round a loop: where it closes counts as the top.
+            if (!onPath.insert(step).second)
+                break;
+            path.push_back(step);
+        }
+        for (size_t i = path.size(); i-- > 0;)
+            levels[path[i]] = level++;
+    }
     std::stable_sort(FTasks.begin(), FTasks.end(),
                      [&levels](const auto &A, const auto &B) { return levels[A.get()] < levels[B.get()]; });
 }

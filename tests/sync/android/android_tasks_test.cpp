@@ -383,10 +383,18 @@ TEST(AndroidTaskRecords, ThePagesOfTheAppAreReadAndBrokenRecordsDropped)
     ASSERT_EQ(run.Tasks.TaskCount(), 4) << "the broken tasks are dropped, the others kept";
     EXPECT_EQ(run.Rig.Logged("Task dropped"), 3);
     EXPECT_EQ(run.Rig.Logged("Task list dropped"), 1);
-    EXPECT_EQ(run.Tasks.GetTask(0)->ID, 11) << "parents before children";
-    EXPECT_EQ(run.Tasks.GetTask(1)->ID, 12);
-    EXPECT_TRUE(run.Tasks.GetTask(0)->FromList);
-    EXPECT_NEAR(run.Tasks.GetTask(0)->LastChanged,
+    const auto at = [&run](qint64 Id) {
+        for (int i = 0; i < run.Tasks.TaskCount(); ++i)
+            if (run.Tasks.GetTask(i)->ID == Id)
+                return i;
+        return -1;
+    };
+    ASSERT_GE(at(12), 0);
+    EXPECT_LT(at(11), at(12)) << "parents before children";
+    EXPECT_GE(at(21), 0) << "a loop of parents is kept";
+    EXPECT_GE(at(22), 0);
+    EXPECT_TRUE(run.Tasks.GetTask(at(11))->FromList);
+    EXPECT_NEAR(run.Tasks.GetTask(at(11))->LastChanged,
                 EncodeDate(2024, 5, 1) + EncodeTime(14, 0) + run.Rig.App.ClockOffset, 1e-6);
 
     // A task asked for by id renews its record, which keeps the desktop's change state.
