@@ -6,39 +6,10 @@
 #include "items/modules/event.h"
 #include "items/modules/event_series.h"
 #include "items/modules/reminders.h"
+#include "sync/android/android_reminder_copies.h"
 
 #include <algorithm>
 #include <cmath>
-
-namespace {
-
-// Position by position: the target loses what it has beyond the source's count, then takes the
-// times of the source's first reminders, appending where it has none.
-void remindersFromPhone(const TAnSQRVLReminders &Source, TReminderList &Target)
-{
-    while (Target.Count() > int(Source.size()))
-        Target.Delete(Target.Count() - 1);
-    const int count = std::min(int(Source.size()), AnSMaxReminders);
-    for (int i = 0; i < count; ++i) {
-        TReminder *reminder = i < Target.Count() ? Target.Get(i) : Target.AddNew();
-        reminder->SetTime(Source[size_t(i)]->Time);
-    }
-}
-
-void remindersToPhone(TReminderList &Source, TAnSQRVLReminders &Target)
-{
-    if (int(Target.size()) > Source.Count())
-        Target.resize(size_t(Source.Count()));
-    const int count = std::min(Source.Count(), AnSMaxReminders);
-    for (int i = 0; i < count; ++i) {
-        if (i < int(Target.size()))
-            Target[size_t(i)]->Time = Source.Get(i)->Time();
-        else
-            Target.push_back(std::make_unique<TAnSQRVLReminder>(Source.Get(i)->Time()));
-    }
-}
-
-} // namespace
 
 void CategoryFromPhone(const TAnSQRVLCategory &Record, TCategory &Category)
 {
@@ -79,7 +50,7 @@ bool EventFromPhone(const TAnSQRVLEvent &Record, TTask &Event, const TAnSEventId
     Event.SetLocation(Record.Location);
     Event.SetPriority(AnSProgramPriorityFromPhone(Record.Priority, Event.Priority()));
     Event.SetExclusive(Record.Exclusive);
-    remindersFromPhone(Record.Reminders, Event.Reminders());
+    AnSRemindersFromPhone(Record.Reminders, Event.Reminders());
     if (Record.Completion != 0 || Event.Completion() > 0)
         Event.SetCompletion(Record.Completion);
     if (Record.Repeating != 0) {
@@ -131,7 +102,7 @@ void EventToPhone(TTask &Event, TAnSQRVLEvent &Record, const TAnSEventIds &Ids, 
     Record.Completion = quint8(Event.Completion());
     Record.Priority = qint8(AnSPriorityFromProgram(Event.Priority()));
     Record.Exclusive = Event.Exclusive();
-    remindersToPhone(Event.Reminders(), Record.Reminders);
+    AnSRemindersToPhone(Event.Reminders(), Record.Reminders);
     Record.Repeating = quint8(Event.Repeating());
     // Only a series head carries a rule: whatever the record held before must not go up with an
     // occurrence or a single event.

@@ -9,8 +9,10 @@
 #include "db/db_connection.h"
 #include "sync/android/android_qrvl_contacts.h"
 #include "sync/android/android_phonebook.h"
+#include "sync/android/android_attachments.h"
 #include "sync/android/android_qrvl_events.h"
 #include "sync/android/android_server_ext.h"
+#include "sync/android/android_tasks.h"
 #include "sync/framework/sync_registry.h"
 
 #include <chrono>
@@ -96,6 +98,12 @@ TAndroidSync::TAndroidSync(TDB &DB, TThreadParam &Param, TSynchrThread &Thread)
     FQRVLContacts->OnQRVLContactsSendProgress = progress;
     FPhoneBook = std::make_unique<TAnSPhoneBook>(server);
     FPhoneBook->Install();
+    FTasks = std::make_unique<TAnSTaskStore>(server);
+    FTasks->Install();
+    FTasks->OnTasksSendProgress = progress;
+    FAttachments = std::make_unique<TAnSAttachmentStore>(server);
+    FAttachments->Install();
+    FAttachments->OnAttachmentsSendProgress = progress;
     server.OnContactsReceived = [this](TAndroidServer *) { kindReceived(itContact); };
     server.Kind(TAndroidServerExt::kiQRVLContacts).OnReceived = [this](TAndroidServer *) {
         kindReceived(itContact);
@@ -143,6 +151,8 @@ TAndroidSync::~TAndroidSync()
     if (auto *android = dynamic_cast<TAndroidSyncThread *>(FThread))
         android->Server = nullptr;
     FQRVLContacts.reset();
+    FAttachments.reset();
+    FTasks.reset();
     FQRVLEvents.reset();
     FPhoneBook.reset();
     FServer.reset();

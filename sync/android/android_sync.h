@@ -27,6 +27,8 @@ class TAndroidServerExt;
 class TAnSQRVLContactStore;
 class TAnSQRVLEventStore;
 class TAnSPhoneBook;
+class TAnSTaskStore;
+class TAnSAttachmentStore;
 class TAndroidSync;
 class TDB;
 class TLog;
@@ -83,6 +85,10 @@ public:
     TAnSQRVLContactStore &QRVLContacts() { return *FQRVLContacts; }
     // The phone's own address book and calendar of the run, read from pages 1 and 5.
     TAnSPhoneBook &PhoneBook() { return *FPhoneBook; }
+    // The to-do lists, custom to-do fields and to-dos of the run.
+    TAnSTaskStore &Tasks() { return *FTasks; }
+    // The app's attachments of the run, which every kind's copies match.
+    TAnSAttachmentStore &Attachments() { return *FAttachments; }
     TDB &DB() { return *FDB; }
     TThreadParam &Param() { return *FParam; }
     TSynchrThread &Thread() { return *FThread; }
@@ -134,6 +140,8 @@ private:
     std::unique_ptr<TAnSQRVLEventStore> FQRVLEvents;
     std::unique_ptr<TAnSQRVLContactStore> FQRVLContacts;
     std::unique_ptr<TAnSPhoneBook> FPhoneBook;
+    std::unique_ptr<TAnSTaskStore> FTasks;
+    std::unique_ptr<TAnSAttachmentStore> FAttachments;
     std::unique_ptr<TLog> FLog;
     TSyncServerWatch FWatch;
     // From the checked hello to 4/2, an abort or the app's leaving.
