@@ -4,6 +4,7 @@
 #include "app/core/exception.h"
 #include "app/utils/internet.h"
 #include "sync/android/android_encoding.h"
+#include "sync/android/android_record_lists.h"
 #include "sync/android/android_xml_reader.h"
 
 #include <QDate>
@@ -15,37 +16,16 @@
 
 namespace {
 
+using AnSXml::addFilled;
+using AnSXml::addNumber;
+using AnSXml::addText;
+using AnSXml::crLfLines;
+
 const QString SystemContactsGroup = QStringLiteral("Contacts");
-
-void addText(TXMLNode *Root, const char *Name, const QString &Value)
-{
-    Root->AddElement(QLatin1String(Name))->WriteText(Value);
-}
-
-void addNumber(TXMLNode *Root, const char *Name, qint64 Value)
-{
-    addText(Root, Name, QString::number(Value));
-}
-
-// Free text: written only when something but blanks is in it, the blanks it has kept.
-void addFilled(TXMLNode *Root, const char *Name, const QString &Value)
-{
-    if (!Value.trimmed().isEmpty())
-        addText(Root, Name, CleanXmlText(Value));
-}
 
 void addClean(TXMLNode *Root, const char *Name, const QString &Value)
 {
     addText(Root, Name, CleanXmlText(Value));
-}
-
-QString crLfLines(const QString &Text)
-{
-    QString text = Text;
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(u'\r', u'\n');
-    text.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
-    return text;
 }
 
 QString text(const QByteArray &Content)

@@ -3,6 +3,7 @@
 #include "app/core/exception.h"
 #include "app/utils/internet.h"
 #include "sync/android/android_encoding.h"
+#include "sync/android/android_record_lists.h"
 #include "sync/android/android_server_ext.h"
 
 #include <algorithm>
@@ -10,31 +11,10 @@
 
 namespace {
 
-void addText(TXMLNode *Root, const char *Name, const QString &Value)
-{
-    Root->AddElement(QLatin1String(Name))->WriteText(Value);
-}
-
-void addNumber(TXMLNode *Root, const char *Name, qint64 Value)
-{
-    addText(Root, Name, QString::number(Value));
-}
-
-// Written only when there is more than blanks; what is written is not trimmed.
-void addFilled(TXMLNode *Root, const char *Name, const QString &Value)
-{
-    if (!Value.trimmed().isEmpty())
-        addText(Root, Name, CleanXmlText(Value));
-}
-
-QString crLfLines(const QString &Text)
-{
-    QString text = Text;
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(u'\r', u'\n');
-    text.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
-    return text;
-}
+using AnSXml::addFilled;
+using AnSXml::addNumber;
+using AnSXml::addText;
+using AnSXml::crLfLines;
 
 void addEntries(TXMLNode *Root, const char *List, const char *Entry,
                 const std::vector<std::unique_ptr<TAnSQRVLField>> &Entries)

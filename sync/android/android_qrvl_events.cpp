@@ -3,6 +3,7 @@
 #include "app/core/datetime_zone.h"
 #include "app/core/exception.h"
 #include "sync/android/android_encoding.h"
+#include "sync/android/android_record_lists.h"
 #include "sync/android/android_server_ext.h"
 
 #include <algorithm>
@@ -11,31 +12,16 @@
 
 namespace {
 
+using AnSXml::addNumber;
+using AnSXml::addText;
+using AnSXml::crLfLines;
+
 // App value (the position) to record value.
 constexpr int AppToRecord[6] = {1, 0, -1, -2, 2, 3};
 
 QString flag(bool Value)
 {
     return Value ? QStringLiteral("1") : QStringLiteral("0");
-}
-
-void addText(TXMLNode *Root, const char *Name, const QString &Value)
-{
-    Root->AddElement(QLatin1String(Name))->WriteText(Value);
-}
-
-void addNumber(TXMLNode *Root, const char *Name, qint64 Value)
-{
-    addText(Root, Name, QString::number(Value));
-}
-
-QString crLfLines(const QString &Text)
-{
-    QString text = Text;
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(u'\r', u'\n');
-    text.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
-    return text;
 }
 
 } // namespace

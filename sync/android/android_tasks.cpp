@@ -34,15 +34,6 @@ QString wireTime(TDateTime Value)
     return isWholeDay(Value) ? AnSDateText(Value) : AnSDateTimeText(qrvl::LocalTimeToUTC(Value));
 }
 
-QString crLfNotes(const QString &Text)
-{
-    QString text = Text;
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(u'\r', u'\n');
-    text.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
-    return text;
-}
-
 // An element that must hold a number when it is there at all.
 bool strictNumber(const QByteArray &Content, qint64 &Value)
 {
@@ -274,7 +265,7 @@ void TAnSTask::readField(const QString &Name, const QByteArray &Content, bool St
     } else if (Name == QLatin1String("location")) {
         Location = FromUtf8(Content);
     } else if (Name == QLatin1String("notes")) {
-        Notes = crLfNotes(FromUtf8(Content));
+        Notes = AnSXml::crLfLines(FromUtf8(Content));
     } else if (Name == QLatin1String("parentId") || Name == QLatin1String("listId")) {
         // A tree link that is no number would hang the task anywhere: the record is refused.
         if (!strictNumber(Content, number))
