@@ -7,6 +7,7 @@
 #include "app/start/settings.h"
 #include "app/utils/log_files.h"
 #include "db/db_connection.h"
+#include "sync/android/android_notes.h"
 #include "sync/android/android_qrvl_events.h"
 #include "sync/android/android_server_ext.h"
 #include "sync/framework/sync_registry.h"
@@ -89,6 +90,8 @@ TAndroidSync::TAndroidSync(TDB &DB, TThreadParam &Param, TSynchrThread &Thread)
     FQRVLEvents = std::make_unique<TAnSQRVLEventStore>(server);
     FQRVLEvents->Install();
     FQRVLEvents->OnQRVLEventsSendProgress = progress;
+    FNotes = std::make_unique<TAnSNoteStore>(server);
+    FNotes->Install();
     server.OnContactsReceived = [this](TAndroidServer *) { kindReceived(itContact); };
     server.Kind(TAndroidServerExt::kiQRVLContacts).OnReceived = [this](TAndroidServer *) {
         kindReceived(itContact);
@@ -135,6 +138,7 @@ TAndroidSync::~TAndroidSync()
     FThread->OnMessageException = nullptr;
     if (auto *android = dynamic_cast<TAndroidSyncThread *>(FThread))
         android->Server = nullptr;
+    FNotes.reset();
     FQRVLEvents.reset();
     FServer.reset();
 }

@@ -24,6 +24,7 @@
 #include <vector>
 
 class TAndroidServerExt;
+class TAnSNoteStore;
 class TAnSQRVLEventStore;
 class TAndroidSync;
 class TDB;
@@ -76,6 +77,8 @@ public:
     TAndroidServerExt &Server() { return *FServer; }
     // The category and event records of the run, read from the app's pages into the server's row.
     TAnSQRVLEventStore &QRVLEvents() { return *FQRVLEvents; }
+    // The note tree, note and sheet records of the run, likewise.
+    TAnSNoteStore &NoteRecords() { return *FNotes; }
     TDB &DB() { return *FDB; }
     TThreadParam &Param() { return *FParam; }
     TSynchrThread &Thread() { return *FThread; }
@@ -125,6 +128,7 @@ private:
     std::unique_ptr<TAndroidServerExt> FServer;
     // After the server, which it fills: it goes first.
     std::unique_ptr<TAnSQRVLEventStore> FQRVLEvents;
+    std::unique_ptr<TAnSNoteStore> FNotes;
     std::unique_ptr<TLog> FLog;
     TSyncServerWatch FWatch;
     // From the checked hello to 4/2, an abort or the app's leaving.

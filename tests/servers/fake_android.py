@@ -38,8 +38,8 @@ one element per value, as the reminders' "reminderTime"; a dict: a nested elemen
 "recurrence"; "raw": text written into the element as it is, for broken records). All of them
 (18/2) come as one page 17/0 with "count"; a request by ids (18/0 with "qrvlEvent" ids) gets the
 categories and the events of those ids, in the order asked; the bare 18/0 the categories alone.
-Requests for all attachments (23/2), passwords (12/2) and notes (15/2) are answered with one
-empty page; the passwords page carries the master-password check.
+Requests for all attachments (23/2) and passwords (12/2) are answered with one empty page; the
+passwords page carries the master-password check. The notes are fake_android_notes.py's.
 Address-book pages hold PAGE_SIZE contacts (default 50). Runs until standard input closes.
 
 The app's side of a further kind lives in a module of its own beside this file,
