@@ -253,7 +253,7 @@ bool SheetToLocalTab(const TAnSNoteSheet &Sheet, TNoteTab &Page, const TAnSNoteI
 }
 
 void LocalTabToSheet(TNoteTab &Page, TAnSNoteSheet &Sheet, const TAnSNoteIds &Ids, TAnSNoteStore &Store,
-                     TAnSPageConverter &Converter)
+                     TAnSPageConverter &Converter, int SyncVersion)
 {
     qint64 phone = 0;
     if (Page.Note() && Ids.PhoneNote && Ids.PhoneNote(Page.Note()->idItem(), phone) &&
@@ -266,9 +266,14 @@ void LocalTabToSheet(TNoteTab &Page, TAnSNoteSheet &Sheet, const TAnSNoteIds &Id
     if (!note)
         return;
     note->UpdateSheet(note->IndexOfSheet(Sheet.ID), Page.Name(), Page.Text());
-    if (Page.idItem() != 0 && Page.FormatedText().isEmpty())
-        Page.LoadFormatedText();
-    Converter.PageToSheet(Page.FormatedText(), Sheet);
+    if (SyncVersion <= 9) {
+        Sheet.CodedText.clear();
+        Sheet.Images.clear();
+    } else {
+        if (Page.idItem() != 0 && Page.FormatedText().isEmpty())
+            Page.LoadFormatedText();
+        Converter.PageToSheet(Page.FormatedText(), Sheet);
+    }
     if (note->SheetCount() > 1)
         note->MoveSheet(note->IndexOfSheet(Sheet.ID), Page.Index());
 }

@@ -91,7 +91,8 @@ void NoteToPhone(TNote &Note, TAnSNote &Record, const TAnSNoteIds &Ids);
 bool SheetToLocalTab(const TAnSNoteSheet &Sheet, TNoteTab &Page, const TAnSNoteIds &Ids,
                      TAnSPageConverter &Converter);
 // The page into the sheet (an update, or still an add for a sheet not yet on the phone); the
-// sheet follows the page to the phone note its note is mapped to. The page's rich text is read
-// for the conversion and dropped from memory after.
+// sheet follows the page to the phone note its note is mapped to. An app of SyncVersion 9 or
+// below shows plain text only and gets no HTML; from 10 on the rich text goes as HTML (the page's
+// rich text is read for it when the page was loaded without).
 void LocalTabToSheet(TNoteTab &Page, TAnSNoteSheet &Sheet, const TAnSNoteIds &Ids, TAnSNoteStore &Store,
-                     TAnSPageConverter &Converter);
+                     TAnSPageConverter &Converter, int SyncVersion);

@@ -317,7 +317,13 @@ TEST_F(AndroidNoteCopies, ARichPageGoesToTheAppAsHtmlAndComesBackUnchanged)
     auto list = notes();
     TNoteTab *page = noteOf(*list, noteId)->Tabs().Items(0);
     ASSERT_TRUE(page->FormatedText().isEmpty()) << "loaded without its rich text, as the sync does";
-    LocalTabToSheet(*page, *sheet, ids, store, converter);
+    // An app that shows plain text only gets no HTML.
+    sheet->CodedText = "<p>alt</p>";
+    LocalTabToSheet(*page, *sheet, ids, store, converter, 9);
+    EXPECT_EQ(sheet->PlainText, QStringLiteral("Grüße"));
+    EXPECT_TRUE(sheet->CodedText.isEmpty());
+    EXPECT_TRUE(sheet->Images.empty());
+    LocalTabToSheet(*page, *sheet, ids, store, converter, 10);
     EXPECT_EQ(sheet->PendingOp, TAnSNoteSheet::poUpdate);
     EXPECT_EQ(sheet->Title, QStringLiteral("Seite"));
     EXPECT_EQ(sheet->PlainText, QStringLiteral("Grüße"));
@@ -385,6 +391,8 @@ TEST_F(AndroidNoteCopies, OnlyTheAppsOwnPicturesAreLoaded)
     };
     addImage(77, green);
     addImage(78, QByteArrayLiteral("<svg onload=alert(1)>no picture</svg>"));
+    // A picture's head without its body.
+    addImage(80, green.left(40));
     struct TCase
     {
         const char *Name;
@@ -396,6 +404,7 @@ TEST_F(AndroidNoteCopies, OnlyTheAppsOwnPicturesAreLoaded)
         {"a known id in capitals", QStringLiteral("ID:77"), 1},
         {"an unknown id", QStringLiteral("id:79"), 0},
         {"an id whose data is no picture", QStringLiteral("id:78"), 0},
+        {"an id whose picture is cut short", QStringLiteral("id:80"), 0},
         {"no number", QStringLiteral("id:abc"), 0},
         {"a file", QUrl::fromLocalFile(onDisk).toString(), 0},
         {"a plain path", onDisk, 0},
@@ -447,6 +456,38 @@ TEST_F(AndroidNoteCopies, OnlyTheAppsTabSpacingBecomesATab)
             EXPECT_GE(text.count(QChar(0xa0)) + text.count(u' '), 3) << "the spacing stays as spacing";
         }
     }
+}
+
+TEST_F(AndroidNoteCopies, ASheetWithoutHtmlKeepsOrEmptiesThePagesRichTextAsItsTextSays)
+{
+    const QByteArray rich = richPage(png(Qt::red, 8, 8), png(Qt::blue, 8, 8), QString());
+    const qint64 noteId = addNote(QStringLiteral("Ohne"), rich, QStringLiteral("Grüße"));
+    TAnSNote *phone = store.AddNote();
+    TAnSNoteSheet *sheet = phone->AddSheet(-1, QStringLiteral("Neuer Name"), QStringLiteral("Grüße"));
+    {
+        auto list = notes();
+        TNoteTab *page = noteOf(*list, noteId)->Tabs().Items(0);
+        ASSERT_TRUE(SheetToLocalTab(*sheet, *page, ids, converter));
+        list->Store(false);
+    }
+    {
+        auto list = notes(true);
+        TNoteTab *page = noteOf(*list, noteId)->Tabs().Items(0);
+        EXPECT_EQ(page->Name(), QStringLiteral("Neuer Name"));
+        EXPECT_EQ(contentOf(page->FormatedText()).Pictures.size(), 2)
+            << "the same text and no HTML: the page keeps its rich text";
+    }
+    sheet->PlainText = QStringLiteral("anders");
+    {
+        auto list = notes();
+        TNoteTab *page = noteOf(*list, noteId)->Tabs().Items(0);
+        ASSERT_TRUE(SheetToLocalTab(*sheet, *page, ids, converter));
+        list->Store(false);
+    }
+    auto list = notes(true);
+    TNoteTab *page = noteOf(*list, noteId)->Tabs().Items(0);
+    EXPECT_EQ(page->Text(), QStringLiteral("anders"));
+    EXPECT_TRUE(page->FormatedText().isEmpty()) << "a changed text without HTML leaves the page plain";
 }
 
 } // namespace android_note_copies

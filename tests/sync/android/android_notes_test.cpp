@@ -236,6 +236,12 @@ TEST(AndroidNoteRecords, TheAppsElementsReadAndGoBackAsTheyCame)
         EXPECT_EQ(valueOf(back, field), valueOf(pythonPaths(noteText), field)) << field;
     EXPECT_EQ(back.filter(QStringLiteral("note:sheets/sheetID=")),
               (QStringList{"note:sheets/sheetID=900", "note:sheets/sheetID=901"}));
+    // A note at the top, not expanded, without sheets writes neither "parentId" nor "expanded".
+    run.Store.ReadNote(fixture(QStringLiteral("note_top.xml")));
+    TAnSNote *top = run.Store.FindNote(4200);
+    ASSERT_NE(top, nullptr);
+    EXPECT_EQ(pythonPaths(recordXml(*top)).join(u' ').toStdString(),
+              "note:id=4200 note:index=0 note:title=Ohne Zweig note:treeId=31 note:sheets=");
     // And each sheet goes back as it came.
     const QStringList sheetBack = pythonPaths(sheetXml(*bread, 1, 5));
     for (const char *field : {"title", "plainText", "codedText", "images/image/imageID",
