@@ -490,4 +490,43 @@ TEST_F(AndroidNoteCopies, ASheetWithoutHtmlKeepsOrEmptiesThePagesRichTextAsItsTe
     EXPECT_TRUE(page->FormatedText().isEmpty()) << "a changed text without HTML leaves the page plain";
 }
 
+TEST_F(AndroidNoteCopies, PagesAndSheetsFollowTheirNotesToTheOtherSide)
+{
+    const qint64 firstId = addNote(QStringLiteral("Erste"), {}, QStringLiteral("eins"));
+    const qint64 secondId = addNote(QStringLiteral("Zweite"), {}, QStringLiteral("zwei"));
+    phoneOf[firstId] = 100;
+    phoneOf[secondId] = 200;
+    TAnSNote *first = store.AddNote();
+    first->ID = 100;
+    TAnSNote *second = store.AddNote();
+    second->ID = 200;
+    first->AddSheet(-1, QStringLiteral("bleibt"), QString());
+    TAnSNoteSheet *sheet = first->AddSheet(-1, QStringLiteral("wandert"), QStringLiteral("zwei"));
+    sheet->PendingOp = TAnSNoteSheet::poNone;
+
+    // The page of the second note is mapped to a sheet of the first phone note: the sheet moves.
+    {
+        auto list = notes();
+        LocalTabToSheet(*noteOf(*list, secondId)->Tabs().Items(0), *sheet, ids, store, converter, 10);
+    }
+    EXPECT_EQ(sheet->Note, second);
+    EXPECT_EQ(first->SheetCount(), 1);
+    ASSERT_EQ(second->SheetCount(), 1);
+    EXPECT_EQ(sheet->PendingOp, TAnSNoteSheet::poUpdate);
+
+    // The sheet of the second phone note is mapped to the first note's page: the page moves.
+    {
+        auto list = notes();
+        TNoteTab *page = noteOf(*list, firstId)->Tabs().Items(0);
+        const qint64 pageId = page->idItem();
+        ASSERT_TRUE(SheetToLocalTab(*sheet, *page, ids, converter));
+        EXPECT_EQ(page->Note(), noteOf(*list, secondId));
+        list->Store(false);
+        auto reread = notes();
+        EXPECT_EQ(noteOf(*reread, firstId)->Tabs().Count(), 0);
+        ASSERT_EQ(noteOf(*reread, secondId)->Tabs().Count(), 2);
+        EXPECT_NE(noteOf(*reread, secondId)->Tabs().FindItem(pageId), nullptr);
+    }
+}
+
 } // namespace android_note_copies

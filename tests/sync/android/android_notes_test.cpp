@@ -20,7 +20,10 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace android_notes {
 
@@ -690,6 +693,42 @@ TEST(AndroidNoteRecords, TheDesktopsChangesGoOutInPagesASectionAtATime)
                 EXPECT_EQ(note->GetSheet(s)->PendingOp, TAnSNoteSheet::poNone);
         }
     }
+}
+
+TEST(AndroidNoteRecords, WithoutAnAppNothingIsSentAndAStopEndsTheSend)
+{
+    TOffline offline;
+    TAnSNote *note = offline.Store.AddNote();
+    note->Change(true);
+    for (const auto &call : std::vector<std::function<void()>>{[&] { offline.Store.SendNotes(true); },
+                                                               [&] { offline.Store.RequestNotes("1", "2"); },
+                                                               [&] { offline.Server.RequestAllNotes(); }}) {
+        try {
+            call();
+            ADD_FAILURE() << "no error without an app";
+        } catch (const Exception &e) {
+            EXPECT_EQ(e.message(), QStringLiteral("No client connected"));
+        }
+    }
+    EXPECT_TRUE(note->Changed);
+
+    TNoteApp run(QJsonObject{});
+    ASSERT_TRUE(run.Connect()) << run.App->Errors().toStdString();
+    for (int i = 0; i < 70; ++i)
+        run.Records.AddNote()->Change(true);
+    std::vector<std::pair<int, int>> progress;
+    run.Rig.App.Kind(TAndroidServerExt::kiNotes).OnSendProgress = [&](int Done, int Total, bool &Stop) {
+        progress.emplace_back(Done, Total);
+        Stop = progress.size() == 2;
+    };
+    run.Records.SendNotes(true);
+    EXPECT_EQ(progress, (std::vector<std::pair<int, int>>{{50, 70}, {70, 70}}));
+    EXPECT_EQ(run.Commands(16).size(), 1) << "the stopped page is not sent";
+    int changed = 0;
+    for (int i = 0; i < run.Records.NoteCount(); ++i)
+        changed += run.Records.GetNote(i)->Changed ? 1 : 0;
+    EXPECT_EQ(changed, 20);
+    EXPECT_FALSE(run.Rig.App.Waiting);
 }
 
 TEST(AndroidNoteRecords, TheAppsStatusesSettleTrees)
