@@ -572,38 +572,36 @@ void TAnSNoteStore::SortByLevel()
                      [&levels](const auto &A, const auto &B) { return levels[A.get()] < levels[B.get()]; });
 }
 
+template <class TRecord>
+std::unique_ptr<TRecord> TAnSNoteStore::readAside(const QByteArray &ElementText, const QString &Kind)
+{
+    auto record = std::make_unique<TRecord>(&FServer, this);
+    try {
+        record->SetXML(ElementText);
+    } catch (const std::exception &e) {
+        FServer.Log(QStringLiteral("%1 dropped: %2").arg(Kind, QString::fromUtf8(e.what())));
+        return nullptr;
+    }
+    if (record->ID < 0) {
+        FServer.Log(QStringLiteral("%1 dropped: no id").arg(Kind));
+        return nullptr;
+    }
+    record->FromList = FServer.WholeList;
+    return record;
+}
+
 void TAnSNoteStore::ReadNoteTree(const QByteArray &ElementText)
 {
-    auto tree = std::make_unique<TAnSNoteTree>(&FServer, this);
-    try {
-        tree->SetXML(ElementText);
-    } catch (const std::exception &e) {
-        FServer.Log(QStringLiteral("Note tree dropped: %1").arg(QString::fromUtf8(e.what())));
-        return;
-    }
-    if (tree->ID < 0) {
-        FServer.Log(QStringLiteral("Note tree dropped: no id"));
-        return;
-    }
-    tree->FromList = FServer.WholeList;
-    FTrees.push_back(std::move(tree));
+    if (auto tree = readAside<TAnSNoteTree>(ElementText, QStringLiteral("Note tree")))
+        FTrees.push_back(std::move(tree));
 }
 
 void TAnSNoteStore::ReadNote(const QByteArray &ElementText)
 {
     // Read aside first: a broken element must not wipe the record it would have renewed.
-    auto note = std::make_unique<TAnSNote>(&FServer, this);
-    try {
-        note->SetXML(ElementText);
-    } catch (const std::exception &e) {
-        FServer.Log(QStringLiteral("Note dropped: %1").arg(QString::fromUtf8(e.what())));
+    std::unique_ptr<TAnSNote> note = readAside<TAnSNote>(ElementText, QStringLiteral("Note"));
+    if (!note)
         return;
-    }
-    if (note->ID < 0) {
-        FServer.Log(QStringLiteral("Note dropped: no id"));
-        return;
-    }
-    note->FromList = FServer.WholeList;
     TAnSNote *existing = FindNote(note->ID);
     if (!existing) {
         FNotes.push_back(std::move(note));

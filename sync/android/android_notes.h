@@ -7,8 +7,6 @@
 #include "sync/android/android_records.h"
 #include "sync/android/android_server.h"
 
-#include <QBuffer>
-
 #include <memory>
 #include <vector>
 
@@ -198,6 +196,10 @@ public:
 private:
     struct TPendingOp;
     void settle(TPendingOp &Op, const TAnSStatus &Status);
+    // A new record read from the element; null (logged) for one without a usable id or with a
+    // date that is no date.
+    template <class TRecord>
+    std::unique_ptr<TRecord> readAside(const QByteArray &ElementText, const QString &Kind);
     template <class TRecord>
     int addRecords(std::vector<std::unique_ptr<TRecord>> &Records, TXMLNode *Container,
                    const QString &Element);
