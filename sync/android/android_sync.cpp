@@ -10,6 +10,7 @@
 #include "sync/android/android_qrvl_contacts.h"
 #include "sync/android/android_phonebook.h"
 #include "sync/android/android_attachments.h"
+#include "sync/android/android_notes.h"
 #include "sync/android/android_qrvl_events.h"
 #include "sync/android/android_server_ext.h"
 #include "sync/android/android_tasks.h"
@@ -104,6 +105,8 @@ TAndroidSync::TAndroidSync(TDB &DB, TThreadParam &Param, TSynchrThread &Thread)
     FAttachments = std::make_unique<TAnSAttachmentStore>(server);
     FAttachments->Install();
     FAttachments->OnAttachmentsSendProgress = progress;
+    FNotes = std::make_unique<TAnSNoteStore>(server);
+    FNotes->Install();
     server.OnContactsReceived = [this](TAndroidServer *) { kindReceived(itContact); };
     server.Kind(TAndroidServerExt::kiQRVLContacts).OnReceived = [this](TAndroidServer *) {
         kindReceived(itContact);
@@ -153,6 +156,7 @@ TAndroidSync::~TAndroidSync()
     FQRVLContacts.reset();
     FAttachments.reset();
     FTasks.reset();
+    FNotes.reset();
     FQRVLEvents.reset();
     FPhoneBook.reset();
     FServer.reset();

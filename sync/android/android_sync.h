@@ -25,6 +25,7 @@
 
 class TAndroidServerExt;
 class TAnSQRVLContactStore;
+class TAnSNoteStore;
 class TAnSQRVLEventStore;
 class TAnSPhoneBook;
 class TAnSTaskStore;
@@ -89,6 +90,8 @@ public:
     TAnSTaskStore &Tasks() { return *FTasks; }
     // The app's attachments of the run, which every kind's copies match.
     TAnSAttachmentStore &Attachments() { return *FAttachments; }
+    // The note tree, note and sheet records of the run, likewise.
+    TAnSNoteStore &NoteRecords() { return *FNotes; }
     TDB &DB() { return *FDB; }
     TThreadParam &Param() { return *FParam; }
     TSynchrThread &Thread() { return *FThread; }
@@ -142,6 +145,7 @@ private:
     std::unique_ptr<TAnSPhoneBook> FPhoneBook;
     std::unique_ptr<TAnSTaskStore> FTasks;
     std::unique_ptr<TAnSAttachmentStore> FAttachments;
+    std::unique_ptr<TAnSNoteStore> FNotes;
     std::unique_ptr<TLog> FLog;
     TSyncServerWatch FWatch;
     // From the checked hello to 4/2, an abort or the app's leaving.

@@ -44,8 +44,8 @@ one element per value, as the reminders' "reminderTime"; a dict: a nested elemen
 "recurrence"; "raw": text written into the element as it is, for broken records). All of them
 (18/2) come as one page 17/0 with "count"; a request by ids (18/0 with "qrvlEvent" ids) gets the
 categories and the events of those ids, in the order asked; the bare 18/0 the categories alone.
-Requests for all passwords (12/2) and notes (15/2) are answered with one empty page; the
-passwords page carries the master-password check. Attachments and to-dos: fake_android_todo.py.
+Requests for all passwords (12/2) are answered with one empty page carrying the master-password
+check. Attachments and to-dos: fake_android_todo.py; notes: fake_android_notes.py.
 Address-book pages hold PAGE_SIZE contacts (default 50). Runs until standard input closes.
 
 The app's side of a further kind lives in a module of its own beside this file,
@@ -250,8 +250,6 @@ class App:
                 reply = self.event_page(ids)
             elif type_ == 12 and id_ == 2:
                 reply = self.password_page(opts)
-            elif type_ == 15 and id_ == 2:
-                reply = command(14, 0, element("count", 0) + "<noteTrees/><notes/>")
             self.received.append(entry)
         if reply is not None:
             self.send(conn, opts, reply)

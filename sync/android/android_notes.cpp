@@ -1,0 +1,862 @@
+#include "sync/android/android_notes.h"
+
+#include "app/core/datetime_zone.h"
+#include "app/core/exception.h"
+#include "items/core/item_types.h"
+#include "sync/android/android_encoding.h"
+#include "sync/android/android_record_lists.h"
+#include "sync/android/android_server_ext.h"
+#include "sync/android/android_xml_reader.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+namespace {
+
+using AnSXml::addNumber;
+using AnSXml::addText;
+using AnSXml::crLfLines;
+
+QByteArray base64(const QByteArray &Content)
+{
+    return QByteArray::fromBase64(TrimRaw(Content));
+}
+
+std::unique_ptr<TXMLDocument> newDocument(const QString &Text)
+{
+    auto document = std::make_unique<TXMLDocument>();
+    document->IndentString = QStringLiteral("  ");
+    document->SetText(Text);
+    document->SetActive(true);
+    return document;
+}
+
+// What the picture elements of a sheet fill, inside a note or standing alone; false for any other
+// name.
+bool readImageField(TAnSNoteImage &Image, const QString &Name, const QByteArray &Content)
+{
+    if (Name == QLatin1String("imageID"))
+        Image.ImageID = AnSElementInt(Content, -1);
+    else if (Name == QLatin1String("imageFilename"))
+        Image.FileName = FromUtf8(Content);
+    else if (Name == QLatin1String("imageData"))
+        Image.Data = base64(Content);
+    else
+        return false;
+    return true;
+}
+
+} // namespace
+
+// Trees
+
+TAnSNoteTree::TAnSNoteTree(TAndroidServerExt *AServer, TAnSNoteStore *AStore)
+    : TAnSQRVLBaseItem(AServer), Store(AStore)
+{
+}
+
+void TAnSNoteTree::SetIndex(qint32 Value)
+{
+    if (!Store) {
+        Index = std::max(Value, 0);
+        return;
+    }
+    const int last = Store->NoteTreeCount() - 1;
+    Index = std::clamp(Value, 0, std::max(last, 0));
+    Store->MoveTree(this, Index);
+}
+
+void TAnSNoteTree::Delete(bool NoSend)
+{
+    flagDelete();
+    if (!Store)
+        return;
+    Store->RemoveNotesOfTree(ID);
+    if (!NoSend)
+        Store->RequestSend();
+}
+
+void TAnSNoteTree::Change(bool NoSend)
+{
+    if (flagChange() && !NoSend && Store)
+        Store->RequestSend();
+}
+
+void TAnSNoteTree::writeFields(TXMLNode *Root)
+{
+    addText(Root, "title", CleanXmlText(Title));
+    addNumber(Root, "index", Index);
+}
+
+void TAnSNoteTree::resetFields()
+{
+    ID = -1;
+    Index = 0;
+    Title.clear();
+    // An app that sends no change time has not changed the tree.
+    LastChanged = 0;
+}
+
+void TAnSNoteTree::readField(const QString &Name, const QByteArray &Content, bool Start)
+{
+    if (Start)
+        return;
+    if (Name == QLatin1String("id"))
+        ID = AnSElementInt(Content, -1);
+    else if (Name == QLatin1String("title"))
+        Title = FromUtf8(Content);
+    else if (Name == QLatin1String("index"))
+        Index = qint32(AnSElementInt(Content, 0));
+    else if (Name == QLatin1String("updated"))
+        LastChanged = phoneTime(Content, true);
+}
+
+// Pictures and sheets
+
+TAnSNoteImage::TAnSNoteImage() : ImageID(RandomPositiveInt64())
+{
+}
+
+TAnSNoteSheet::TAnSNoteSheet(TAnSNote *ANote) : ID(RandomPositiveInt64()), Note(ANote)
+{
+}
+
+std::unique_ptr<TXMLDocument> TAnSNoteSheet::GetXML(int Operation, qint64 OpNum) const
+{
+    auto document = newDocument(QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?><sheet/>"));
+    WriteElements(document->GetDocumentElement(), Operation, OpNum);
+    return document;
+}
+
+void TAnSNoteSheet::WriteElements(TXMLNode *Root, int Operation, qint64 OpNum) const
+{
+    addNumber(Root, "id", ID);
+    addNumber(Root, "noteID", Note ? Note->ID : 0);
+    addNumber(Root, "opNum", OpNum);
+    addNumber(Root, "operation", Operation);
+    if (Operation != poDelete) {
+        addNumber(Root, "index", Note ? Note->IndexOfSheet(ID) : 0);
+        addText(Root, "title", CleanXmlText(Title));
+        addText(Root, "plainText", CleanXmlText(PlainText));
+        addText(Root, "codedText", QString::fromLatin1(CodedText.toBase64()));
+    }
+    if (Images.empty())
+        return;
+    TXMLNode *images = Root->AddElement(QStringLiteral("images"));
+    for (const auto &image : Images) {
+        TXMLNode *element = images->AddElement(QStringLiteral("image"));
+        addNumber(element, "imageID", image->ImageID);
+        addText(element, "imageFilename", image->FileName);
+        addText(element, "imageData", QString::fromLatin1(image->Data.toBase64()));
+    }
+}
+
+qint64 TAnSNoteSheet::Size() const
+{
+    qint64 size = Title.size() + PlainText.size() + CodedText.size();
+    for (const auto &image : Images)
+        size += image->FileName.size() + image->Data.size();
+    return size;
+}
+
+void TAnSNoteSheet::Delete()
+{
+    if (Note)
+        Note->DeleteSheet(Note->IndexOfSheet(ID));
+}
+
+// Notes
+
+TAnSNote::TAnSNote(TAndroidServerExt *AServer, TAnSNoteStore *AStore) : TAnSQRVLItem(AServer), Store(AStore)
+{
+}
+
+TAnSNote::~TAnSNote() = default;
+
+void TAnSNote::Delete(bool NoSend)
+{
+    flagDelete();
+    if (!NoSend && Store)
+        Store->RequestSend();
+}
+
+void TAnSNote::Change(bool NoSend)
+{
+    if (flagChange() && !NoSend && Store)
+        Store->RequestSend();
+}
+
+int TAnSNote::IndexOfSheet(qint64 SheetID) const
+{
+    for (size_t i = 0; i < FSheets.size(); ++i)
+        if (FSheets[i]->ID == SheetID)
+            return int(i);
+    return -1;
+}
+
+TAnSNoteSheet *TAnSNote::AddSheet(int Index, const QString &Title, const QString &PlainText)
+{
+    auto sheet = std::make_unique<TAnSNoteSheet>(this);
+    sheet->Title = Title;
+    sheet->PlainText = PlainText;
+    sheet->PendingOp = TAnSNoteSheet::poAdd;
+    TAnSNoteSheet *added = sheet.get();
+    if (Index < 0 || Index >= SheetCount())
+        FSheets.push_back(std::move(sheet));
+    else
+        FSheets.insert(FSheets.begin() + Index, std::move(sheet));
+    return added;
+}
+
+void TAnSNote::DeleteSheet(int Index)
+{
+    if (Index < 0 || Index >= SheetCount())
+        return;
+    auto sheet = std::move(FSheets[size_t(Index)]);
+    FSheets.erase(FSheets.begin() + Index);
+    sheet->PendingOp = TAnSNoteSheet::poDelete;
+    FSheets.push_back(std::move(sheet));
+}
+
+void TAnSNote::UpdateSheet(int Index, const QString &Title, const QString &PlainText)
+{
+    if (Index < 0 || Index >= SheetCount())
+        return;
+    TAnSNoteSheet *sheet = GetSheet(Index);
+    sheet->Title = Title;
+    sheet->PlainText = PlainText;
+    if (sheet->PendingOp != TAnSNoteSheet::poAdd)
+        sheet->PendingOp = TAnSNoteSheet::poUpdate;
+}
+
+void TAnSNote::MoveSheet(int CurIndex, int NewIndex)
+{
+    if (NewIndex < 0 || CurIndex < 0 || CurIndex >= SheetCount())
+        return;
+    NewIndex = std::min(NewIndex, SheetCount() - 1);
+    if (NewIndex == CurIndex)
+        return;
+    auto sheet = std::move(FSheets[size_t(CurIndex)]);
+    FSheets.erase(FSheets.begin() + CurIndex);
+    FSheets.insert(FSheets.begin() + NewIndex, std::move(sheet));
+    Changed = true;
+}
+
+void TAnSNote::MoveSheetToNote(int Index, TAnSNote *Target, int TargetIndex)
+{
+    if (!Target || Target == this || Index < 0 || Index >= SheetCount())
+        return;
+    std::unique_ptr<TAnSNoteSheet> sheet = TakeSheet(GetSheet(Index));
+    sheet->Note = Target;
+    if (TargetIndex < 0 || TargetIndex >= Target->SheetCount())
+        Target->FSheets.push_back(std::move(sheet));
+    else
+        Target->FSheets.insert(Target->FSheets.begin() + TargetIndex, std::move(sheet));
+}
+
+std::unique_ptr<TAnSNoteSheet> TAnSNote::TakeSheet(TAnSNoteSheet *Sheet)
+{
+    for (auto it = FSheets.begin(); it != FSheets.end(); ++it)
+        if (it->get() == Sheet) {
+            std::unique_ptr<TAnSNoteSheet> taken = std::move(*it);
+            FSheets.erase(it);
+            return taken;
+        }
+    return nullptr;
+}
+
+void TAnSNote::RemoveSheet(TAnSNoteSheet *Sheet)
+{
+    TakeSheet(Sheet);
+}
+
+TAnSNote *TAnSNote::Parent() const
+{
+    if (ParentID == 0 || !Store)
+        return nullptr;
+    for (int i = Store->NoteCount() - 1; i >= 0; --i)
+        if (Store->GetNote(i)->ID == ParentID)
+            return Store->GetNote(i);
+    return nullptr;
+}
+
+int TAnSNote::Level() const
+{
+    if (!Store)
+        return 0;
+    // The app is expected to send a tree; a chain that comes back to itself must still end.
+    const int bound = Store->NoteCount();
+    int level = 0;
+    for (const TAnSNote *parent = Parent(); parent && level < bound; parent = parent->Parent())
+        ++level;
+    return level;
+}
+
+void TAnSNote::writeFields(TXMLNode *Root)
+{
+    addNumber(Root, "index", Index);
+    addText(Root, "title", CleanXmlText(Title));
+    addNumber(Root, "treeId", TreeID);
+    if (ParentID != 0)
+        addNumber(Root, "parentId", ParentID);
+    if (Expanded)
+        addText(Root, "expanded", QStringLiteral("1"));
+    TXMLNode *sheets = Root->AddElement(QStringLiteral("sheets"));
+    for (const auto &sheet : FSheets)
+        addNumber(sheets, "sheetID", sheet->ID);
+    writeItemFields(Root);
+}
+
+void TAnSNote::resetFields()
+{
+    ID = -1;
+    Index = 0;
+    Title.clear();
+    ParentID = 0;
+    TreeID = 0;
+    Expanded = false;
+    // An app that sends no change time has not changed the note.
+    LastChanged = 0;
+    resetItemFields();
+    FReadSheets.clear();
+    FReadAnySheet = false;
+    FOpenSheet.reset();
+    FOpenImage.reset();
+}
+
+void TAnSNote::readField(const QString &Name, const QByteArray &Content, bool Start)
+{
+    if (Start) {
+        if (Name == QLatin1String("sheet")) {
+            FReadAnySheet = true;
+            FOpenSheet = std::make_unique<TAnSNoteSheet>(this);
+            FOpenSheet->ID = -1;
+            FOpenSheet->PendingOp = TAnSNoteSheet::poNone;
+        } else if (Name == QLatin1String("image") && FOpenSheet) {
+            FOpenImage = std::make_unique<TAnSNoteImage>();
+            FOpenImage->ImageID = -1;
+        }
+        return;
+    }
+    if (readItemField(Name, Content))
+        return;
+    TAnSNoteSheet *sheet = FOpenSheet.get();
+    if (FOpenImage && readImageField(*FOpenImage, Name, Content))
+        return;
+    if (Name == QLatin1String("id")) {
+        (sheet ? sheet->ID : ID) = AnSElementInt(Content, -1);
+    } else if (Name == QLatin1String("index")) {
+        if (!sheet)
+            Index = qint32(AnSElementInt(Content, 0));
+    } else if (Name == QLatin1String("title")) {
+        (sheet ? sheet->Title : Title) = FromUtf8(Content);
+    } else if (Name == QLatin1String("plainText")) {
+        if (sheet)
+            sheet->PlainText = crLfLines(FromUtf8(Content));
+    } else if (Name == QLatin1String("codedText")) {
+        if (sheet)
+            sheet->CodedText = base64(Content);
+    } else if (Name == QLatin1String("parentId")) {
+        ParentID = AnSElementInt(Content, 0);
+    } else if (Name == QLatin1String("treeId")) {
+        TreeID = AnSElementInt(Content, 0);
+    } else if (Name == QLatin1String("expanded")) {
+        Expanded = Content == "1";
+    } else if (Name == QLatin1String("updated")) {
+        (sheet ? sheet->LastChanged : LastChanged) = phoneTime(Content, true);
+    } else if (Name == QLatin1String("image")) {
+        if (FOpenImage && sheet) {
+            // A picture the app gave no id cannot be asked for by its page.
+            if (FOpenImage->ImageID >= 0)
+                sheet->Images.push_back(std::move(FOpenImage));
+            FOpenImage.reset();
+        }
+    } else if (Name == QLatin1String("sheet")) {
+        if (sheet) {
+            // A sheet without id could never be matched, updated or deleted: it is left out.
+            if (sheet->ID >= 0)
+                FReadSheets.push_back(std::move(FOpenSheet));
+            else if (Server)
+                Server->Log(QStringLiteral("Sheet dropped: no id"));
+            FOpenSheet.reset();
+            FOpenImage.reset();
+        }
+    }
+}
+
+void TAnSNote::finishRead()
+{
+    FOpenSheet.reset();
+    FOpenImage.reset();
+    if (FReadAnySheet)
+        FSheets = std::move(FReadSheets);
+    FReadSheets.clear();
+}
+
+// The store
+
+// One operation of a page: a tree, a note or a sheet, settled by the app's status.
+struct TAnSNoteStore::TPendingOp : TAnSOutgoing
+{
+    TAnSNoteStore *Store = nullptr;
+    TAnSQRVLBaseItem *Record = nullptr;
+    TAnSNoteSheet *Sheet = nullptr;
+    QString Container() const override
+    {
+        if (Sheet)
+            return QStringLiteral("sheets");
+        return dynamic_cast<TAnSNoteTree *>(Record) ? QStringLiteral("noteTrees") : QStringLiteral("notes");
+    }
+    QString ElementName() const override { return Sheet ? QStringLiteral("sheet") : Record->RootName(); }
+    int Operation() const override
+    {
+        if (Sheet)
+            return Sheet->PendingOp;
+        return Record->Deleted ? 2 : Record->OnPhone ? 1 : 0;
+    }
+    void Write(TXMLNode *) const override {}
+    bool Settle(const TAnSStatus &Status) override
+    {
+        Store->settle(*this, Status);
+        return true;
+    }
+};
+
+TAnSNoteStore::TAnSNoteStore(TAndroidServerExt &AServer) : FServer(AServer)
+{
+}
+
+TAnSNoteStore::~TAnSNoteStore() = default;
+
+void TAnSNoteStore::Install()
+{
+    TAnSFullKind &kind = FServer.Kind(TAndroidServerExt::kiNotes);
+    kind.Readers[QStringLiteral("noteTree")].Read = [this](const QByteArray &Text) {
+        ReadNoteTree(Text);
+        return QString();
+    };
+    kind.Readers[QStringLiteral("note")].Read = [this](const QByteArray &Text) {
+        ReadNote(Text);
+        return QString();
+    };
+    kind.Readers[QStringLiteral("sheet")].Read = [this](const QByteArray &Text) {
+        ReadSheet(Text);
+        return QString();
+    };
+    kind.ClearReceived = [this] { Clear(); };
+    kind.SortReceived = [this] { SortByLevel(); };
+    kind.WriteIds = [this](TXMLNode *Root, QStringList &Ids) { WriteIds(Root, Ids); };
+    kind.SendChanges = [this](bool First) { SendNotes(First); };
+}
+
+TAnSNote *TAnSNoteStore::FindNote(qint64 ID) const
+{
+    for (const auto &note : FNotes)
+        if (note->ID == ID)
+            return note.get();
+    return nullptr;
+}
+
+TAnSNoteTree *TAnSNoteStore::FindNoteTree(qint64 ID) const
+{
+    for (const auto &tree : FTrees)
+        if (tree->ID == ID)
+            return tree.get();
+    return nullptr;
+}
+
+int TAnSNoteStore::IndexOfTree(const TAnSNoteTree *Tree) const
+{
+    for (size_t i = 0; i < FTrees.size(); ++i)
+        if (FTrees[i].get() == Tree)
+            return int(i);
+    return -1;
+}
+
+void TAnSNoteStore::MoveTree(TAnSNoteTree *Tree, int Index)
+{
+    const int at = IndexOfTree(Tree);
+    if (at < 0 || Index < 0 || Index >= NoteTreeCount() || at == Index)
+        return;
+    auto record = std::move(FTrees[size_t(at)]);
+    FTrees.erase(FTrees.begin() + at);
+    FTrees.insert(FTrees.begin() + Index, std::move(record));
+}
+
+TAnSNoteTree *TAnSNoteStore::AddNoteTree()
+{
+    auto tree = std::make_unique<TAnSNoteTree>(&FServer, this);
+    tree->Index = NoteTreeCount();
+    FTrees.push_back(std::move(tree));
+    return FTrees.back().get();
+}
+
+TAnSNote *TAnSNoteStore::AddNote()
+{
+    auto note = std::make_unique<TAnSNote>(&FServer, this);
+    note->Index = NoteCount();
+    FNotes.push_back(std::move(note));
+    return FNotes.back().get();
+}
+
+void TAnSNoteStore::RemoveNoteTree(TAnSNoteTree *Tree)
+{
+    for (auto &op : FOps)
+        if (op->Record == Tree)
+            op->Record = nullptr;
+    std::erase_if(FTrees, [Tree](const auto &Item) { return Item.get() == Tree; });
+}
+
+void TAnSNoteStore::RemoveNote(TAnSNote *Note)
+{
+    for (auto &op : FOps)
+        if (op->Record == Note || (op->Sheet && op->Sheet->Note == Note)) {
+            op->Record = nullptr;
+            op->Sheet = nullptr;
+        }
+    std::erase_if(FNotes, [Note](const auto &Item) { return Item.get() == Note; });
+}
+
+void TAnSNoteStore::RemoveNotesOfTree(qint64 TreeID)
+{
+    std::vector<TAnSNote *> gone;
+    for (const auto &note : FNotes)
+        if (note->TreeID == TreeID)
+            gone.push_back(note.get());
+    for (TAnSNote *note : gone)
+        RemoveNote(note);
+}
+
+void TAnSNoteStore::Clear()
+{
+    FOps.clear();
+    FNotes.clear();
+    FTrees.clear();
+}
+
+void TAnSNoteStore::SortByLevel()
+{
+    // The levels once per note, through an index of the ids: a long page stays fast.
+    std::unordered_map<qint64, const TAnSNote *> byId;
+    for (const auto &note : FNotes)
+        byId[note->ID] = note.get();
+    std::unordered_map<const TAnSNote *, int> levels;
+    const int bound = NoteCount();
+    for (const auto &note : FNotes) {
+        int level = 0;
+        qint64 parent = note->ParentID;
+        while (parent != 0 && level < bound) {
+            const auto found = byId.find(parent);
+            if (found == byId.end())
+                break;
+            ++level;
+            parent = found->second->ParentID;
+        }
+        levels[note.get()] = level;
+    }
+    std::stable_sort(FNotes.begin(), FNotes.end(),
+                     [&levels](const auto &A, const auto &B) { return levels[A.get()] < levels[B.get()]; });
+}
+
+template <class TRecord>
+std::unique_ptr<TRecord> TAnSNoteStore::readAside(const QByteArray &ElementText, const QString &Kind)
+{
+    auto record = std::make_unique<TRecord>(&FServer, this);
+    try {
+        record->SetXML(ElementText);
+    } catch (const std::exception &e) {
+        FServer.Log(QStringLiteral("%1 dropped: %2").arg(Kind, QString::fromUtf8(e.what())));
+        return nullptr;
+    }
+    if (record->ID < 0) {
+        FServer.Log(QStringLiteral("%1 dropped: no id").arg(Kind));
+        return nullptr;
+    }
+    record->FromList = FServer.WholeList;
+    return record;
+}
+
+void TAnSNoteStore::ReadNoteTree(const QByteArray &ElementText)
+{
+    if (auto tree = readAside<TAnSNoteTree>(ElementText, QStringLiteral("Note tree")))
+        FTrees.push_back(std::move(tree));
+}
+
+void TAnSNoteStore::ReadNote(const QByteArray &ElementText)
+{
+    // Read aside first: a broken element must not wipe the record it would have renewed.
+    std::unique_ptr<TAnSNote> note = readAside<TAnSNote>(ElementText, QStringLiteral("Note"));
+    if (!note)
+        return;
+    TAnSNote *existing = FindNote(note->ID);
+    if (!existing) {
+        FNotes.push_back(std::move(note));
+        return;
+    }
+    existing->Title = note->Title;
+    existing->Index = note->Index;
+    existing->ParentID = note->ParentID;
+    existing->TreeID = note->TreeID;
+    existing->Expanded = note->Expanded;
+    existing->LastChanged = note->LastChanged;
+    existing->AttachmentIDs = note->AttachmentIDs;
+    existing->Tags = note->Tags;
+    existing->OnPhone = true;
+    existing->FromList = note->FromList;
+    if (note->FReadAnySheet) {
+        for (auto &op : FOps)
+            if (op->Sheet && op->Sheet->Note == existing)
+                op->Sheet = nullptr;
+        existing->FSheets = std::move(note->FSheets);
+        for (auto &sheet : existing->FSheets)
+            sheet->Note = existing;
+    }
+}
+
+void TAnSNoteStore::ReadSheet(const QByteArray &ElementText)
+{
+    const qint64 id = TAndroidServerExt::ElementID(ElementText);
+    if (id == -1)
+        return;
+    TAnSNoteSheet *target = nullptr;
+    for (const auto &note : FNotes) {
+        const int at = note->IndexOfSheet(id);
+        if (at >= 0) {
+            target = note->GetSheet(at);
+            break;
+        }
+    }
+    if (!target) {
+        FServer.Log(QStringLiteral("Sheet %1 unknown").arg(id));
+        return;
+    }
+    // Read aside: a sheet with a broken date changes nothing.
+    TAnSNoteSheet read(target->Note);
+    read.Title = target->Title;
+    read.PlainText = target->PlainText;
+    read.CodedText = target->CodedText;
+    read.LastChanged = target->LastChanged;
+    std::unique_ptr<TAnSNoteImage> image;
+    bool closed = false;
+    try {
+        TAnSXmlReader reader(ElementText);
+        while (!closed && reader.Next()) {
+            const QString name = reader.Name();
+            if (reader.Event() == TAnSXmlEvent::Start || reader.Event() == TAnSXmlEvent::Empty) {
+                if (name == QLatin1String("image")) {
+                    image = std::make_unique<TAnSNoteImage>();
+                    image->ImageID = -1;
+                }
+                if (reader.Event() == TAnSXmlEvent::Start)
+                    continue;
+            }
+            const QByteArray content = reader.Event() == TAnSXmlEvent::End ? reader.Content() : QByteArray();
+            if (image && readImageField(*image, name, content))
+                continue;
+            if (name == QLatin1String("title"))
+                read.Title = FromUtf8(content);
+            else if (name == QLatin1String("plainText"))
+                read.PlainText = crLfLines(FromUtf8(content));
+            else if (name == QLatin1String("codedText"))
+                read.CodedText = base64(content);
+            else if (name == QLatin1String("updated"))
+                read.LastChanged =
+                    qrvl::UTCToLocalTime(TextToDateTime(FromUtf8(content))) + FServer.ClockOffset;
+            else if (name == QLatin1String("image")) {
+                if (image && image->ImageID >= 0)
+                    read.Images.push_back(std::move(image));
+                image.reset();
+            } else if (name == QLatin1String("sheet") && reader.Depth() == 1)
+                closed = true;
+        }
+    } catch (const std::exception &e) {
+        FServer.Log(QStringLiteral("Sheet %1 dropped: %2").arg(id).arg(QString::fromUtf8(e.what())));
+        return;
+    }
+    target->Title = read.Title;
+    target->PlainText = read.PlainText;
+    target->CodedText = read.CodedText;
+    target->LastChanged = read.LastChanged;
+    target->Images = std::move(read.Images);
+    target->PendingOp = TAnSNoteSheet::poNone;
+}
+
+void TAnSNoteStore::RequestNotes(const QString &NoteIDs, const QString &SheetIDs)
+{
+    if (NoteIDs != QLatin1String("next"))
+        FServer.SheetIdsToRequest = SheetIDs.split(u',', Qt::SkipEmptyParts);
+    FServer.RequestIds(TAndroidServerExt::kiNotes, NoteIDs);
+}
+
+void TAnSNoteStore::WriteIds(TXMLNode *Root, QStringList &Ids)
+{
+    Root->AddElement(QStringLiteral("noteTrees"));
+    TXMLNode *notes = Root->AddElement(QStringLiteral("notes"));
+    int n = 0;
+    for (; n < TAndroidServer::PageSize && !Ids.isEmpty(); ++n)
+        notes->AddElement(QStringLiteral("note"))
+            ->AddElement(QStringLiteral("id"))
+            ->WriteText(Ids.takeFirst().trimmed());
+    if (n > 0)
+        return;
+    TXMLNode *sheets = Root->AddElement(QStringLiteral("sheets"));
+    QStringList &sheetIds = FServer.SheetIdsToRequest;
+    for (int s = 0; s < TAndroidServer::PageSize && !sheetIds.isEmpty(); ++s)
+        sheets->AddElement(QStringLiteral("sheet"))
+            ->AddElement(QStringLiteral("id"))
+            ->WriteText(sheetIds.takeFirst().trimmed());
+}
+
+void TAnSNoteStore::registerOp(qint64 Number, TAnSQRVLBaseItem *Record, TAnSNoteSheet *Sheet)
+{
+    auto op = std::make_unique<TPendingOp>();
+    op->Store = this;
+    op->Record = Record;
+    op->Sheet = Sheet;
+    FServer.Kind(TAndroidServerExt::kiNotes).Ops.Pending[Number] = op.get();
+    FOps.push_back(std::move(op));
+}
+
+template <class TRecord>
+int TAnSNoteStore::addRecords(std::vector<std::unique_ptr<TRecord>> &Records, TXMLNode *Container,
+                              const QString &Element)
+{
+    // A deletion of what never reached the app needs no operation.
+    std::vector<TRecord *> unsent;
+    for (const auto &record : Records)
+        if (record->Deleted && !record->OnPhone)
+            unsent.push_back(record.get());
+    for (TRecord *record : unsent) {
+        if constexpr (std::is_same_v<TRecord, TAnSNote>)
+            RemoveNote(record);
+        else
+            RemoveNoteTree(record);
+    }
+    int n = 0;
+    for (const auto &record : Records) {
+        if (n >= TAndroidServer::PageSize)
+            break;
+        if (record->ReplyCode != 0 || !(record->Deleted || record->Changed))
+            continue;
+        const qint64 number = ++FServer.OpNum;
+        TXMLNode *element = Container->AddElement(Element);
+        if (record->Deleted) {
+            addNumber(element, "opNum", number);
+            addNumber(element, "operation", 2);
+            addNumber(element, "id", record->ID);
+        } else {
+            record->WriteElements(element, record->OnPhone ? 1 : 0, number);
+        }
+        registerOp(number, record.get(), nullptr);
+        ++n;
+    }
+    return n;
+}
+
+int TAnSNoteStore::addSheets(TXMLNode *Container)
+{
+    int n = 0;
+    qint64 budget = 0;
+    for (const auto &note : FNotes)
+        for (const auto &sheet : note->FSheets) {
+            if (sheet->PendingOp == TAnSNoteSheet::poNone || sheet->ReplyCode != 0)
+                continue;
+            const qint64 number = ++FServer.OpNum;
+            sheet->WriteElements(Container->AddElement(QStringLiteral("sheet")), sheet->PendingOp, number);
+            registerOp(number, nullptr, sheet.get());
+            ++n;
+            budget += sheet->Size();
+            if (n >= TAndroidServer::PageSize || budget >= MaxSheetPageBytes)
+                return n;
+        }
+    return n;
+}
+
+void TAnSNoteStore::SendNotes(bool First)
+{
+    if (!FServer.IsClientConnected())
+        throw Exception(QStringLiteral("No client connected"));
+    TAnSFullKind &kind = FServer.Kind(TAndroidServerExt::kiNotes);
+    kind.Ops.Pending.clear();
+    if (First) {
+        FOps.clear();
+        for (const auto &tree : FTrees)
+            tree->ReplyCode = 0;
+        for (const auto &note : FNotes) {
+            note->ReplyCode = 0;
+            for (const auto &sheet : note->FSheets)
+                sheet->ReplyCode = 0;
+        }
+        kind.Done = 0;
+        kind.Total = int(std::count_if(FNotes.begin(), FNotes.end(),
+                                       [](const auto &Note) { return Note->Deleted || Note->Changed; }));
+    }
+    auto document = newDocument(AnSCommandTemplate(kind.ReplyType, 0));
+    TXMLNode *root = document->GetDocumentElement();
+    int n = addRecords(FTrees, root->AddElement(QStringLiteral("noteTrees")), QStringLiteral("noteTree"));
+    if (n == 0) {
+        root->GetChildNodes()->RemoveNamed(QStringLiteral("noteTrees"));
+        n = addRecords(FNotes, root->AddElement(QStringLiteral("notes")), QStringLiteral("note"));
+        kind.Done += n;
+        bool stop = false;
+        if (kind.OnSendProgress)
+            kind.OnSendProgress(kind.Done, kind.Total, stop);
+        if (stop) {
+            kind.Ops.Pending.clear();
+            return;
+        }
+    }
+    if (n == 0) {
+        root->GetChildNodes()->RemoveNamed(QStringLiteral("notes"));
+        n = addSheets(root->AddElement(QStringLiteral("sheets")));
+    }
+    if (n == 0)
+        return;
+    FServer.SendText(document->GetXML());
+    FServer.WaitForPageReplies();
+}
+
+void TAnSNoteStore::settle(TPendingOp &Op, const TAnSStatus &Status)
+{
+    if (TAnSNoteSheet *sheet = Op.Sheet) {
+        Op.Sheet = nullptr;
+        if (Status.Code != 0) {
+            sheet->ReplyCode = qint32(Status.Code);
+            return;
+        }
+        if (sheet->PendingOp == TAnSNoteSheet::poDelete && sheet->Note)
+            sheet->Note->RemoveSheet(sheet);
+        else
+            sheet->PendingOp = TAnSNoteSheet::poNone;
+        return;
+    }
+    TAnSQRVLBaseItem *record = Op.Record;
+    if (!record)
+        return;
+    Op.Record = nullptr;
+    if (Status.Code != 0) {
+        record->ReplyCode = qint32(Status.Code);
+        return;
+    }
+    record->OnPhone = true;
+    record->ReplyCode = 0;
+    if (!record->Deleted) {
+        record->Changed = false;
+        return;
+    }
+    if (auto *tree = dynamic_cast<TAnSNoteTree *>(record)) {
+        for (const auto &note : FNotes)
+            if (note->TreeID == tree->ID)
+                note->Delete(true);
+        RemoveNoteTree(tree);
+    } else {
+        RemoveNote(static_cast<TAnSNote *>(record));
+    }
+}
+
+void TAnSNoteStore::RequestSend()
+{
+    TAnSFullKind &kind = FServer.Kind(TAndroidServerExt::kiNotes);
+    if (kind.SendChanges)
+        kind.SendChanges(false);
+}
