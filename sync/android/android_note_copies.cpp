@@ -22,26 +22,6 @@ namespace {
 
 // What the app shows as a tab, and the only spacing that reads back as one.
 const QString TabSequence = QStringLiteral(" &nbsp; &nbsp; &nbsp; &nbsp;");
-// What our HTML writer makes of the two check boxes.
-constexpr char16_t CheckedChar = 0x2611, UncheckedChar = 0x2610;
-
-// The ballot-box characters of the app's HTML become check boxes again.
-void restoreCheckBoxes(TRVDocument &Doc)
-{
-    for (;;) {
-        QTextCursor found = Doc.Document()->find(QString(QChar(CheckedChar)));
-        bool checked = true;
-        const QTextCursor unchecked = Doc.Document()->find(QString(QChar(UncheckedChar)));
-        if (found.isNull() || (!unchecked.isNull() && unchecked.selectionStart() < found.selectionStart())) {
-            found = unchecked;
-            checked = false;
-        }
-        if (found.isNull())
-            return;
-        found.removeSelectedText();
-        Doc.InsertCheckBox(found, checked);
-    }
-}
 
 QString extensionOf(const QByteArray &Format)
 {
@@ -153,7 +133,7 @@ QByteArray TAnSPageConverter::SheetHtmlToRtf(const TAnSNoteSheet &Sheet)
                          [&pictures](const QUrl &Url, QByteArray &Data, QByteArray &Format) {
                              return pictures.ImageRequired(Url, Data, Format);
                          });
-    restoreCheckBoxes(*FDoc);
+    RestoreCheckBoxesFromBallots(*FDoc);
     TRVRTFWriteOptions options = PageRTFWriteOptions();
     options.WriteHyperlink = THyperlinkConverter::WriteOptions().WriteHyperlink;
     QByteArray rtf = SaveRTFToStream(*FDoc, options);

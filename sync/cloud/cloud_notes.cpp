@@ -97,27 +97,8 @@ bool FitsAnsi(const QString &Text)
 
 namespace {
 
-// What our HTML writer makes of a tab and of the two check boxes, and what is read back.
+// What our HTML writer makes of a tab, and what is read back.
 const QString pcTab = QStringLiteral(" &nbsp; &nbsp; &nbsp; &nbsp;");
-constexpr char16_t pcChecked = 0x2611, pcUnchecked = 0x2610;
-
-// The ballot-box characters of the HTML become check boxes again.
-void pcRestoreCheckBoxes(TRVDocument &doc)
-{
-    for (;;) {
-        QTextCursor found = doc.Document()->find(QString(QChar(pcChecked)));
-        bool checked = true;
-        const QTextCursor unchecked = doc.Document()->find(QString(QChar(pcUnchecked)));
-        if (found.isNull() || (!unchecked.isNull() && unchecked.selectionStart() < found.selectionStart())) {
-            found = unchecked;
-            checked = false;
-        }
-        if (found.isNull())
-            return;
-        found.removeSelectedText();
-        doc.InsertCheckBox(found, checked);
-    }
-}
 
 } // namespace
 
@@ -193,7 +174,7 @@ QByteArray TPageConverter::HTMLToRTF(const QByteArray &HTML)
                          [](const QUrl &url, QByteArray &data, QByteArray &format) {
                              return ImageFromDataURL(url, data, format);
                          });
-    pcRestoreCheckBoxes(m_scratch->Doc);
+    RestoreCheckBoxesFromBallots(m_scratch->Doc);
     return rtf();
 }
 

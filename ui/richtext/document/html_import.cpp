@@ -47,7 +47,7 @@ struct ImportDefaults
 {
     QString fontName = QStringLiteral("Arial");
     int fontSize = 10;
-    QColor color;         // invalid: the default text colour, kept apart for the report markers
+    QColor color; // invalid: the default text colour, kept apart for the report markers
     QColor linkColor = Blue;
 };
 
@@ -91,8 +91,10 @@ TParaInfo paraOf(const QTextBlockFormat &f)
 {
     TParaInfo p;
     const Qt::Alignment a = f.alignment() & Qt::AlignHorizontal_Mask;
-    p.Alignment = a & Qt::AlignRight ? rvaRight : a & Qt::AlignHCenter ? rvaCenter
-                : a & Qt::AlignJustify ? rvaJustify : rvaLeft;
+    p.Alignment = a & Qt::AlignRight     ? rvaRight
+                  : a & Qt::AlignHCenter ? rvaCenter
+                  : a & Qt::AlignJustify ? rvaJustify
+                                         : rvaLeft;
     p.LeftIndent = qRound(f.leftMargin()) + (f.indent() * 24);
     p.RightIndent = qRound(f.rightMargin());
     p.FirstIndent = qRound(f.textIndent());
@@ -270,8 +272,8 @@ void NormalizeImportedDocument(TRVDocument &Doc)
     Doc.RefreshFormats();
 }
 
-void InsertHTMLIntoEditor(TRVDocument &Editor, QTextCursor &Cursor, const QString &HTML,
-                          bool UseEditorColor, bool AsRTF, const TImportPicture &ImportPicture)
+void InsertHTMLIntoEditor(TRVDocument &Editor, QTextCursor &Cursor, const QString &HTML, bool UseEditorColor,
+                          bool AsRTF, const TImportPicture &ImportPicture)
 {
     try {
         ImportDefaults d;
@@ -315,8 +317,8 @@ void InsertHTMLIntoEditor(TRVDocument &Editor, QTextCursor &Cursor, const QStrin
     }
 }
 
-void ConvertHtmlFragmentToRtf(const QString &HTML, QByteArray &Stream, const QString &FontName,
-                              int FontSize, const TImportPicture &ImportPicture)
+void ConvertHtmlFragmentToRtf(const QString &HTML, QByteArray &Stream, const QString &FontName, int FontSize,
+                              const TImportPicture &ImportPicture)
 {
     try {
         TRVDocument scratch;
@@ -361,5 +363,23 @@ void PasteClipboardHTMLAsRVF(TRVDocument &Editor, QTextCursor &Cursor, const QSt
             return;
         InsertRVFFromStream(Editor, Cursor, SaveRVFToStream(scratch));
     } catch (...) {
+    }
+}
+
+void RestoreCheckBoxesFromBallots(TRVDocument &Doc)
+{
+    const QString checkedBox(QChar(char16_t(0x2611))), uncheckedBox(QChar(char16_t(0x2610)));
+    for (;;) {
+        QTextCursor found = Doc.Document()->find(checkedBox);
+        bool checked = true;
+        const QTextCursor unchecked = Doc.Document()->find(uncheckedBox);
+        if (found.isNull() || (!unchecked.isNull() && unchecked.selectionStart() < found.selectionStart())) {
+            found = unchecked;
+            checked = false;
+        }
+        if (found.isNull())
+            return;
+        found.removeSelectedText();
+        Doc.InsertCheckBox(found, checked);
     }
 }

@@ -25,12 +25,15 @@ using TImportPicture = std::function<bool(const QUrl &Url, QByteArray &Data, QBy
 // Inserts an HTML fragment at the cursor. The default font (and with UseEditorColor the default
 // colour) is the editor's text style 0; "<!--Tab-->" comments become tabs; only the range between
 // "<!--StartFragment-->" and "<!--EndFragment-->" is inserted when the HTML marks one.
-void InsertHTMLIntoEditor(TRVDocument &Editor, QTextCursor &Cursor, const QString &HTML,
-                          bool UseEditorColor, bool AsRTF, const TImportPicture &ImportPicture = {});
+void InsertHTMLIntoEditor(TRVDocument &Editor, QTextCursor &Cursor, const QString &HTML, bool UseEditorColor,
+                          bool AsRTF, const TImportPicture &ImportPicture = {});
+// The ballot-box characters (U+2611 checked, U+2610 unchecked) that our HTML writer makes of check
+// boxes become check boxes again, in document order.
+void RestoreCheckBoxesFromBallots(TRVDocument &Doc);
 // Renders an item's HTML into RTF for the reports, with the "<!--done-->", "<!--dontstrike-->"
 // and "<!--overdue-->" markers applied. FontName empty and FontSize 0 mean none.
-void ConvertHtmlFragmentToRtf(const QString &HTML, QByteArray &Stream, const QString &FontName,
-                              int FontSize, const TImportPicture &ImportPicture = {});
+void ConvertHtmlFragmentToRtf(const QString &HTML, QByteArray &Stream, const QString &FontName, int FontSize,
+                              const TImportPicture &ImportPicture = {});
 // The paste of the clipboard's HTML (the caller passes its text), through RTF or our own stream.
 void PasteClipboardHTMLAsRTF(TRVDocument &Editor, QTextCursor &Cursor, const QString &ClipboardHTML,
                              const TImportPicture &ImportPicture = {});
