@@ -16,6 +16,16 @@ QString AnSDateText(TDateTime Value)
     return DateTimeToText(Value).left(10);
 }
 
+void AnSAddText(TXMLNode *Root, const char *Name, const QString &Value)
+{
+    Root->AddElement(QLatin1String(Name))->WriteText(Value);
+}
+
+void AnSAddNumber(TXMLNode *Root, const char *Name, qint64 Value)
+{
+    AnSAddText(Root, Name, QString::number(Value));
+}
+
 qint64 AnSElementInt(const QByteArray &Content, qint64 Default)
 {
     return AnSTextToInt(FromUtf8(Content), Default);
@@ -232,4 +242,37 @@ bool TAnSRepeatInfo::ReadField(const QString &Name, const QByteArray &Content)
     else
         return false;
     return true;
+}
+
+void TAnSRecordOps::Add(TAnSOutgoingList &Pending, qint64 OpNum, TAnSQRVLBaseItem *Record,
+                        std::function<void(TAnSQRVLBaseItem *, const TAnSStatus &)> OnSettle)
+{
+    auto op = std::make_unique<TAnSRecordOp>();
+    op->Record = Record;
+    op->OnSettle = std::move(OnSettle);
+    Pending.Pending[OpNum] = op.get();
+    Ops.push_back(std::move(op));
+}
+
+void TAnSRecordOps::Forget(const TAnSQRVLBaseItem *Record)
+{
+    for (auto &op : Ops)
+        if (op->Record == Record)
+            op->Record = nullptr;
+}
+
+void AnSWriteIdRequest(TXMLNode *Root, const QString &Empty, const QString &List, const QString &Element,
+                       QStringList &Ids)
+{
+    Root->AddElement(Empty);
+    TXMLNode *list = Root->AddElement(List);
+    for (int n = 0; n < TAndroidServer::PageSize && !Ids.isEmpty(); ++n)
+        list->AddElement(Element)->AddElement(QStringLiteral("id"))->WriteText(Ids.takeFirst());
+}
+
+void AnSStartCommand(TXMLDocument &Document, int Type)
+{
+    Document.IndentString = QStringLiteral("  ");
+    Document.SetText(AnSCommandTemplate(Type, 0));
+    Document.SetActive(true);
 }

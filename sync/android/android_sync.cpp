@@ -7,9 +7,11 @@
 #include "app/start/settings.h"
 #include "app/utils/log_files.h"
 #include "db/db_connection.h"
+#include "sync/android/android_passwords.h"
 #include "sync/android/android_qrvl_events.h"
 #include "sync/android/android_server_ext.h"
 #include "sync/framework/sync_registry.h"
+#include "sync/iphone/iphone_scramble.h"
 
 #include <chrono>
 #include <thread>
@@ -89,6 +91,8 @@ TAndroidSync::TAndroidSync(TDB &DB, TThreadParam &Param, TSynchrThread &Thread)
     FQRVLEvents = std::make_unique<TAnSQRVLEventStore>(server);
     FQRVLEvents->Install();
     FQRVLEvents->OnQRVLEventsSendProgress = progress;
+    FPasswords = std::make_unique<TAnSPasswordStore>(server);
+    FPasswords->Install();
     server.OnContactsReceived = [this](TAndroidServer *) { kindReceived(itContact); };
     server.Kind(TAndroidServerExt::kiQRVLContacts).OnReceived = [this](TAndroidServer *) {
         kindReceived(itContact);
@@ -135,6 +139,7 @@ TAndroidSync::~TAndroidSync()
     FThread->OnMessageException = nullptr;
     if (auto *android = dynamic_cast<TAndroidSyncThread *>(FThread))
         android->Server = nullptr;
+    FPasswords.reset();
     FQRVLEvents.reset();
     FServer.reset();
 }
@@ -287,7 +292,9 @@ void TAndroidSync::AskPassword()
     PassFromProfile = false;
     MasterPass.clear();
     QString answer;
-    if (!FThread->AskPassword(LangText(txtMasterPassPrompt), answer, FParam->Name()))
+    // The app cannot mask with a longer key: the prompt refuses one.
+    if (!FThread->AskPassword(LangText(txtMasterPassPrompt), answer, FParam->Name(), QString(),
+                              iPSMaxKeyBytes))
         answer.clear();
     MasterPass = answer;
     FServer->SetMasterPassword(answer);

@@ -24,6 +24,7 @@
 #include <vector>
 
 class TAndroidServerExt;
+class TAnSPasswordStore;
 class TAnSQRVLEventStore;
 class TAndroidSync;
 class TDB;
@@ -76,6 +77,8 @@ public:
     TAndroidServerExt &Server() { return *FServer; }
     // The category and event records of the run, read from the app's pages into the server's row.
     TAnSQRVLEventStore &QRVLEvents() { return *FQRVLEvents; }
+    // The password field types, groups and entries of the run, read from the app's pages.
+    TAnSPasswordStore &Passwords() { return *FPasswords; }
     TDB &DB() { return *FDB; }
     TThreadParam &Param() { return *FParam; }
     TSynchrThread &Thread() { return *FThread; }
@@ -125,6 +128,7 @@ private:
     std::unique_ptr<TAndroidServerExt> FServer;
     // After the server, which it fills: it goes first.
     std::unique_ptr<TAnSQRVLEventStore> FQRVLEvents;
+    std::unique_ptr<TAnSPasswordStore> FPasswords;
     std::unique_ptr<TLog> FLog;
     TSyncServerWatch FWatch;
     // From the checked hello to 4/2, an abort or the app's leaving.

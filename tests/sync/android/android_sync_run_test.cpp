@@ -74,9 +74,10 @@ protected:
             asked << QStringLiteral("box: ") + Text;
             return 1;
         };
-        SyncPromptHooks().AskPassword = [this](const QString &Prompt, QString &Password, const QString &,
-                                               const QString &) {
+        SyncPromptHooks().AskBoundedPassword = [this](const QString &Prompt, QString &Password,
+                                                      const QString &, int MaxBytes) {
             asked << QStringLiteral("prompt: ") + Prompt;
+            promptLimits << MaxBytes;
             if (answers.isEmpty())
                 return false;
             Password = answers.takeFirst();
@@ -183,6 +184,8 @@ protected:
     QString store;
     QStringList asked;
     QStringList answers;
+    // The longest answer in UTF-8 bytes each master-password prompt allowed.
+    QList<int> promptLimits;
     std::unique_ptr<TPeerProcess> app;
     std::unique_ptr<TSynchrThread> thread;
 };
@@ -452,6 +455,7 @@ TEST_F(AndroidSyncRunTest, TheMasterPasswordIsAskedForWhenTheStoredOneIsWrong)
         };
         port = freePort();
         asked.clear();
+        promptLimits.clear();
         answers = c.Answers;
         const qint32 profile = addProfile({itPassEntry}, AppUUID, [&](TThreadParam &p) {
             if (c.Plain)
@@ -464,6 +468,8 @@ TEST_F(AndroidSyncRunTest, TheMasterPasswordIsAskedForWhenTheStoredOneIsWrong)
         ASSERT_TRUE(syncOnce(1, QStringLiteral("leave-on-end ") + c.Switches));
         EXPECT_EQ(commands(), (QStringList{"4/7", "23/2", "12/2", "4/2"}));
         EXPECT_EQ(asked, c.Asked);
+        // The app masks with at most 255 bytes of key: the prompt takes no longer one.
+        EXPECT_EQ(promptLimits, QList<int>(c.Asked.count(prompt), 255));
         const TStringList_ params = storedParams(profile);
         EXPECT_EQ(SecretSyncParam(params, QStringLiteral("MasterPass")), c.Kept);
         if (!c.Answers.isEmpty())
