@@ -16,15 +16,6 @@ bool blank(const QString &Text)
     return TrimRaw(ToUtf8(Text)).isEmpty();
 }
 
-QStringList commaList(const QByteArray &Content)
-{
-    QStringList ids = FromUtf8(Content).split(u',', Qt::SkipEmptyParts);
-    for (QString &id : ids)
-        id = id.trimmed();
-    ids.removeAll(QString());
-    return ids;
-}
-
 } // namespace
 
 QString MaskFieldText(const QString &Key, const QString &Text)
@@ -137,16 +128,12 @@ void TAnSPassGroup::resetFields()
 
 void TAnSPassGroup::readField(const QString &Name, const QByteArray &Content, bool Start)
 {
-    if (Start)
+    if (Start || readIdAndIndex(Name, Content))
         return;
-    if (Name == QLatin1String("id"))
-        ID = AnSElementInt(Content, -1);
-    else if (Name == QLatin1String("index"))
-        Index = qint32(AnSElementInt(Content, 0));
-    else if (Name == QLatin1String("name"))
+    if (Name == QLatin1String("name"))
         Title = FromUtf8(Content);
     else if (Name == QLatin1String("passwordIDs"))
-        FPasswordIDs = commaList(Content);
+        FPasswordIDs = AnSCommaList(Content);
     else if (Name == QLatin1String("parentId"))
         ParentID = AnSElementInt(Content, 0);
     else if (Name == QLatin1String("lastModified"))
@@ -276,14 +263,10 @@ void TAnSPassword::readField(const QString &Name, const QByteArray &Content, boo
             field.Value = FromUtf8(Content);
         return;
     }
-    if (readItemField(Name, Content))
+    if (readIdAndIndex(Name, Content) || readItemField(Name, Content))
         return;
     const auto unmasked = [&] { return UnmaskFieldText(masterPassword(), FromUtf8(Content)); };
-    if (Name == QLatin1String("id"))
-        ID = AnSElementInt(Content, -1);
-    else if (Name == QLatin1String("index"))
-        Index = qint32(AnSElementInt(Content, 0));
-    else if (Name == QLatin1String("title"))
+    if (Name == QLatin1String("title"))
         Title = FromUtf8(TrimRaw(Content));
     else if (Name == QLatin1String("username"))
         UserName = unmasked();
@@ -308,18 +291,9 @@ TAnSPasswordStore::~TAnSPasswordStore() = default;
 void TAnSPasswordStore::Install()
 {
     TAnSFullKind &kind = FServer.Kind(TAndroidServerExt::kiPasswords);
-    kind.Readers[QStringLiteral("type")].Read = [this](const QByteArray &Text) {
-        ReadFieldType(Text);
-        return QString();
-    };
-    kind.Readers[QStringLiteral("group")].Read = [this](const QByteArray &Text) {
-        ReadGroup(Text);
-        return QString();
-    };
-    kind.Readers[QStringLiteral("password")].Read = [this](const QByteArray &Text) {
-        ReadPassword(Text);
-        return QString();
-    };
+    kind.SetReader(QStringLiteral("type"), [this](const QByteArray &Text) { ReadFieldType(Text); });
+    kind.SetReader(QStringLiteral("group"), [this](const QByteArray &Text) { ReadGroup(Text); });
+    kind.SetReader(QStringLiteral("password"), [this](const QByteArray &Text) { ReadPassword(Text); });
     kind.SortReceived = [this] { SortGroups(); };
     kind.ClearReceived = [this] { Clear(); };
     kind.WriteIds = [](TXMLNode *Root, QStringList &Ids) { WriteIds(Root, Ids); };
@@ -454,14 +428,7 @@ void TAnSPasswordStore::remove(TAnSQRVLBaseItem *Record)
 
 void TAnSPasswordStore::settle(TAnSQRVLBaseItem *Record, const TAnSStatus &Status)
 {
-    if (Status.Code != 0) {
-        Record->ReplyCode = qint32(Status.Code);
-        return;
-    }
-    Record->OnPhone = true;
-    Record->Changed = false;
-    Record->ReplyCode = 0;
-    if (Record->Deleted)
+    if (AnSSettleRecord(*Record, Status))
         remove(Record);
 }
 
@@ -523,23 +490,13 @@ void TAnSPasswordStore::SendPasswords(bool First)
             throw;
         }
         PasswordsDone += n;
-        bool stop = false;
-        if (kind.OnSendProgress)
-            kind.OnSendProgress(PasswordsDone, PasswordsTotal, stop);
-        if (stop) {
-            kind.Ops.Pending.clear();
+        if (AnSPageStopped(kind.OnSendProgress, PasswordsDone, PasswordsTotal, kind.Ops))
             return;
-        }
     }
-    if (n == 0)
-        return;
-    FServer.SendText(document.GetXML());
-    FServer.WaitForPageReplies();
+    AnSSendPage(FServer, document, n);
 }
 
 void TAnSPasswordStore::RequestSend()
 {
-    TAnSFullKind &kind = FServer.Kind(TAndroidServerExt::kiPasswords);
-    if (kind.SendChanges)
-        kind.SendChanges(false);
+    FServer.Kind(TAndroidServerExt::kiPasswords).RequestSend();
 }

@@ -125,13 +125,9 @@ void TAnSQRVLCategory::resetFields()
 
 void TAnSQRVLCategory::readField(const QString &Name, const QByteArray &Content, bool Start)
 {
-    if (Start)
+    if (Start || readIdAndIndex(Name, Content))
         return;
-    if (Name == QLatin1String("id"))
-        ID = AnSElementInt(Content, -1);
-    else if (Name == QLatin1String("index"))
-        Index = qint32(AnSElementInt(Content, 0));
-    else if (Name == QLatin1String("text"))
+    if (Name == QLatin1String("text"))
         Title = FromUtf8(Content);
     else if (Name == QLatin1String("lastModified"))
         LastChanged = phoneTime(Content, true);
@@ -237,11 +233,9 @@ void TAnSQRVLEvent::readField(const QString &Name, const QByteArray &Content, bo
         return;
     const auto number = [&Content](qint64 Default) { return AnSElementInt(Content, Default); };
     const auto byte = [&number] { return quint8(number(0)); };
-    if (Name == QLatin1String("id"))
-        ID = number(-1);
-    else if (Name == QLatin1String("index"))
-        Index = qint32(number(0));
-    else if (Name == QLatin1String("idParent"))
+    if (readIdAndIndex(Name, Content))
+        return;
+    if (Name == QLatin1String("idParent"))
         idParent = number(-1);
     else if (Name == QLatin1String("repeating"))
         Repeating = byte();
@@ -315,14 +309,8 @@ TAnSQRVLEventStore::~TAnSQRVLEventStore() = default;
 void TAnSQRVLEventStore::Install()
 {
     TAnSFullKind &kind = FServer.Kind(TAndroidServerExt::kiQRVLEvents);
-    kind.Readers[QStringLiteral("category")].Read = [this](const QByteArray &Text) {
-        ReadCategory(Text);
-        return QString();
-    };
-    kind.Readers[QStringLiteral("qrvlEvent")].Read = [this](const QByteArray &Text) {
-        ReadEvent(Text);
-        return QString();
-    };
+    kind.SetReader(QStringLiteral("category"), [this](const QByteArray &Text) { ReadCategory(Text); });
+    kind.SetReader(QStringLiteral("qrvlEvent"), [this](const QByteArray &Text) { ReadEvent(Text); });
     kind.ClearReceived = [this] { Clear(); };
     kind.WriteIds = [](TXMLNode *Root, QStringList &Ids) { WriteIds(Root, Ids); };
     kind.SendChanges = [this](bool First) { SendQRVLEvents(First); };
@@ -456,14 +444,7 @@ void TAnSQRVLEventStore::WriteIds(TXMLNode *Root, QStringList &Ids)
 
 void TAnSQRVLEventStore::settle(TAnSQRVLBaseItem *Record, bool Category, const TAnSStatus &Status)
 {
-    if (Status.Code != 0) {
-        Record->ReplyCode = qint32(Status.Code);
-        return;
-    }
-    Record->OnPhone = true;
-    Record->Changed = false;
-    Record->ReplyCode = 0;
-    if (!Record->Deleted)
+    if (!AnSSettleRecord(*Record, Status))
         return;
     FOps.Forget(Record);
     if (Category) {
@@ -534,23 +515,13 @@ void TAnSQRVLEventStore::SendQRVLEvents(bool First)
         n = addPage(FEvents, events, QStringLiteral("qrvlEvent"), TAndroidServer::PageSize);
         reindexEvents();
         QRVLEventsDone += n;
-        bool stop = false;
-        if (OnQRVLEventsSendProgress)
-            OnQRVLEventsSendProgress(QRVLEventsDone, QRVLEventsTotal, stop);
-        if (stop) {
-            kind.Ops.Pending.clear();
+        if (AnSPageStopped(OnQRVLEventsSendProgress, QRVLEventsDone, QRVLEventsTotal, kind.Ops))
             return;
-        }
     }
-    if (n == 0)
-        return;
-    FServer.SendText(document.GetXML());
-    FServer.WaitForPageReplies();
+    AnSSendPage(FServer, document, n);
 }
 
 void TAnSQRVLEventStore::RequestSend()
 {
-    TAnSFullKind &kind = FServer.Kind(TAndroidServerExt::kiQRVLEvents);
-    if (kind.SendChanges)
-        kind.SendChanges(false);
+    FServer.Kind(TAndroidServerExt::kiQRVLEvents).RequestSend();
 }

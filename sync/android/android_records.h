@@ -74,6 +74,8 @@ protected:
     // raw content; Start says it is a start tag (Content is then empty).
     virtual void readField(const QString &Name, const QByteArray &Content, bool Start) = 0;
     virtual void finishRead() {}
+    // "id" (-1 when no number) and "index" (0 when no number); false for any other element.
+    bool readIdAndIndex(const QString &Name, const QByteArray &Content);
     // Sets the flags both kinds of change share: true when the kind should go on to send.
     bool flagDelete();
     bool flagChange();
@@ -160,6 +162,9 @@ struct TAnSRepeatInfo
 void AnSAddText(TXMLNode *Root, const char *Name, const QString &Value);
 void AnSAddNumber(TXMLNode *Root, const char *Name, qint64 Value);
 
+// The trimmed, non-empty parts of an element's comma text.
+QStringList AnSCommaList(const QByteArray &Content);
+
 // Integer content of an element: the digits, Default for anything else.
 qint64 AnSElementInt(const QByteArray &Content, qint64 Default);
 
@@ -180,6 +185,11 @@ struct TAnSRecordOp : TAnSOutgoing
         return true;
     }
 };
+
+// The app's status on a record: an error answer is kept (the record waits for the next cycle), a
+// done one makes it the phone's and unchanged. True when it was a deletion the app has done: the
+// store frees the record.
+bool AnSSettleRecord(TAnSQRVLBaseItem &Record, const TAnSStatus &Status);
 
 // The operations of a store's send cycle: each is pending in the kind's list until its status comes.
 struct TAnSRecordOps
@@ -230,5 +240,10 @@ int AnSAddChanges(qint64 &OpNum, std::vector<std::unique_ptr<TRecord>> &Records,
 // of Ids under List, each as Element holding one "id".
 void AnSWriteIdRequest(TXMLNode *Root, const QString &Empty, const QString &List, const QString &Element,
                        QStringList &Ids);
+// The progress of a page of the desktop's changes to Progress (when set); true when it stopped
+// the transfer: the page's operations are then no longer pending, and the page is not sent.
+bool AnSPageStopped(const TAndroidServer::TProgress &Progress, int Done, int Total, TAnSOutgoingList &Ops);
+// Sends a page that holds operations and waits for the app's replies to it.
+void AnSSendPage(TAndroidServer &Server, TXMLDocument &Document, int Operations);
 // A command of the desktop (Type, id 0) ready for its list elements.
 void AnSStartCommand(TXMLDocument &Document, int Type);

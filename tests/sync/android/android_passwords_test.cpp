@@ -368,24 +368,9 @@ struct TPasswordApp
         return Rig.ServeUntil([&] { return Received >= Count || !Rig.Errors.isEmpty(); }) &&
                Rig.Errors.isEmpty();
     }
-    QJsonObject Dump()
-    {
-        if (!App->Command("dump", "dumped", 10000))
-            return {};
-        QFile file(Store);
-        if (!file.open(QIODevice::ReadOnly))
-            return {};
-        return QJsonDocument::fromJson(file.readAll()).object();
-    }
+    QJsonObject Dump() { return androidtest::dumpApp(*App, Store); }
     // What the app was sent of one command type, in order.
-    QList<QJsonObject> Commands(int Type)
-    {
-        QList<QJsonObject> found;
-        for (const QJsonValue &entry : Dump().value("received").toArray())
-            if (entry.toObject().value("type").toInt() == Type)
-                found << entry.toObject();
-        return found;
-    }
+    QList<QJsonObject> Commands(int Type) { return androidtest::receivedOfType(Dump(), Type); }
 };
 
 QJsonObject appEntry(qint64 Id, const QString &Title, const QString &Password)
