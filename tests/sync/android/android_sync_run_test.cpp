@@ -2,6 +2,7 @@
 // (tests/servers/fake_android.py) over 127.0.0.1, on a real database: the port, the checks of the
 // hello, the steps of a run and their order, runs that break off, and the master password.
 
+#include "sync/android/android_passwords.h"
 #include "sync/android/android_qrvl_events.h"
 #include "sync/android/android_sync.h"
 
@@ -439,19 +440,40 @@ TEST_F(AndroidSyncRunTest, TheMasterPasswordIsAskedForWhenTheStoredOneIsWrong)
         QStringList Asked;
         // What the profile holds afterwards.
         QString Kept;
+        // The app's entry reached the run, unmasked.
+        bool Read;
     };
     const TCase cases[] = {
-        {"the stored one", AppMasterPass, false, "", {}, {}, AppMasterPass},
-        {"an older plain one", AppMasterPass, true, "", {}, {}, AppMasterPass},
-        {"wrong, then right", "Apple", false, "", {AppMasterPass}, {prompt}, AppMasterPass},
-        {"wrong twice", "Apple", false, "", {"Pear", AppMasterPass}, {prompt, box, prompt}, AppMasterPass},
-        {"wrong, then none", "Apple", false, "", {}, {prompt}, "Apple"},
-        {"no check from the app", "Apple", false, "check=empty", {}, {}, "Apple"},
+        {"the stored one", AppMasterPass, false, "", {}, {}, AppMasterPass, true},
+        {"an older plain one", AppMasterPass, true, "", {}, {}, AppMasterPass, true},
+        {"wrong, then right", "Apple", false, "", {AppMasterPass}, {prompt}, AppMasterPass, true},
+        {"wrong twice",
+         "Apple",
+         false,
+         "",
+         {"Pear", AppMasterPass},
+         {prompt, box, prompt},
+         AppMasterPass,
+         true},
+        {"wrong, then none", "Apple", false, "", {}, {prompt}, "Apple", false},
+        {"no check from the app", "Apple", false, "check=empty", {}, {}, "Apple", false},
     };
+    const QJsonObject appStore{
+        {"passwords", QJsonArray{QJsonObject{{"id", 7}, {"title", "Bank"}, {"password", "app-secret ü"}}}}};
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Name);
         AndroidKindPasses()[itPassEntry].Start = [](TAndroidSync &Sync) {
             Sync.Server().RequestAllPasswords();
+        };
+        std::mutex readLock;
+        QString read;
+        AndroidKindPasses()[itPassEntry].Received = [&](TAndroidSync &Sync) {
+            {
+                std::lock_guard<std::mutex> guard(readLock);
+                if (const TAnSPassword *entry = Sync.Passwords().FindPassword(7))
+                    read = entry->Password;
+            }
+            Sync.KindDone(itPassEntry);
         };
         port = freePort();
         asked.clear();
@@ -464,9 +486,13 @@ TEST_F(AndroidSyncRunTest, TheMasterPasswordIsAskedForWhenTheStoredOneIsWrong)
                 SetSecretSyncParam(p.Params(), QStringLiteral("MasterPass"), c.Stored);
         });
         ASSERT_TRUE(startRun(profile));
-        ASSERT_TRUE(startApp()) << app->Errors().toStdString();
+        ASSERT_TRUE(startApp(0, appStore)) << app->Errors().toStdString();
         ASSERT_TRUE(syncOnce(1, QStringLiteral("leave-on-end ") + c.Switches));
         EXPECT_EQ(commands(), (QStringList{"4/7", "23/2", "12/2", "4/2"}));
+        {
+            std::lock_guard<std::mutex> guard(readLock);
+            EXPECT_EQ(read, c.Read ? QStringLiteral("app-secret ü") : QString());
+        }
         EXPECT_EQ(asked, c.Asked);
         // The app masks with at most 255 bytes of key: the prompt takes no longer one.
         EXPECT_EQ(promptLimits, QList<int>(c.Asked.count(prompt), 255));
