@@ -398,7 +398,8 @@ TEST(AndroidPasswordPagesTest, TheWholeStoreIsReadGroupsAfterTheirParents)
              QJsonObject{{"id", 13}, {"name", "Grandchild"}, {"parentId", 12}},
              QJsonObject{{"id", 11}, {"name", "Top"}, {"passwordIDs", QJsonArray{}}}}},
         {"passwords", QJsonArray{appEntry(1, QStringLiteral("Mail"), QStringLiteral("hunter2 é")), broken,
-                                 withField, appEntry(2, QStringLiteral("Shop"), QStringLiteral("pw"))}}};
+                                 withField, appEntry(2, QStringLiteral("Shop"), QStringLiteral("pw")),
+                                 QJsonObject{{"title", "No id"}, {"password", "x"}}}}};
     // Two entries a page: the answer comes in pages, each with its check.
     TPasswordApp run(content, 2);
     ASSERT_TRUE(run.Connect()) << run.App->Errors().toStdString();
@@ -413,8 +414,8 @@ TEST(AndroidPasswordPagesTest, TheWholeStoreIsReadGroupsAfterTheirParents)
     EXPECT_EQ(run.Records.GetPassGroup(1)->ID, 12);
     EXPECT_EQ(run.Records.GetPassGroup(2)->ID, 13);
     EXPECT_EQ(run.Records.GetPassGroup(1)->PasswordIDs(), (QStringList{"1", "3"}));
-    ASSERT_EQ(run.Records.PasswordCount(), 3) << "the broken entry is dropped";
-    EXPECT_EQ(run.Rig.Logged("Password entry dropped"), 1);
+    ASSERT_EQ(run.Records.PasswordCount(), 3) << "the broken entries are dropped";
+    EXPECT_EQ(run.Rig.Logged("Password entry dropped"), 2);
     const TAnSPassword *mail = run.Records.FindPassword(1);
     ASSERT_NE(mail, nullptr);
     EXPECT_EQ(mail->Password, QStringLiteral("hunter2 é"));
@@ -430,7 +431,7 @@ TEST(AndroidPasswordPagesTest, TheWholeStoreIsReadGroupsAfterTheirParents)
     QStringList asked;
     for (const QJsonObject &r : requests)
         asked << QStringLiteral("12/%1").arg(r.value("id").toInt());
-    EXPECT_EQ(asked, (QStringList{"12/2", "12/1"}));
+    EXPECT_EQ(asked, (QStringList{"12/2", "12/1", "12/1"}));
 
     // Asked again by ids: the entries are renewed in place, the desktop's change state kept.
     TAnSPassword *shop = run.Records.FindPassword(2);
@@ -445,7 +446,7 @@ TEST(AndroidPasswordPagesTest, TheWholeStoreIsReadGroupsAfterTheirParents)
     EXPECT_TRUE(shop->Changed);
     EXPECT_FALSE(shop->FromList);
     const QList<QJsonObject> again = run.Commands(12);
-    ASSERT_EQ(again.size(), 3);
+    ASSERT_EQ(again.size(), 4);
     EXPECT_EQ(again.last().value("ids").toArray(), (QJsonArray{"2", "1"}));
 }
 
