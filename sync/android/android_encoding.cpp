@@ -104,3 +104,12 @@ QString AnSCommandTemplate(int Type, int Id)
         .arg(Type)
         .arg(Id);
 }
+
+QString CrLfLines(const QString &Text)
+{
+    QString text = Text;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(u'\r', u'\n');
+    text.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+    return text;
+}

@@ -14,6 +14,8 @@
 QString CleanXmlText(const QString &Text);
 // Bytes of code 32 or less removed from both ends.
 QByteArray TrimRaw(const QByteArray &Bytes);
+// Every line break (CR LF, lone CR, lone LF) becomes CR LF; nothing else changes.
+QString CrLfLines(const QString &Text);
 QByteArray ToUtf8(const QString &Text);
 QString FromUtf8(const QByteArray &Bytes);
 

@@ -112,9 +112,9 @@ void TAnSQRVLCategory::Change(bool NoSend)
 
 void TAnSQRVLCategory::writeFields(TXMLNode *Root)
 {
-    addNumber(Root, "index", Index);
-    addText(Root, "text", CleanXmlText(Title));
-    addText(Root, "color", ColorToText(Color));
+    AnSAddNumber(Root, "index", Index);
+    AnSAddText(Root, "text", CleanXmlText(Title));
+    AnSAddText(Root, "color", ColorToText(Color));
 }
 
 void TAnSQRVLCategory::resetFields()
@@ -130,13 +130,9 @@ void TAnSQRVLCategory::resetFields()
 
 void TAnSQRVLCategory::readField(const QString &Name, const QByteArray &Content, bool Start)
 {
-    if (Start)
+    if (Start || readIdAndIndex(Name, Content))
         return;
-    if (Name == QLatin1String("id"))
-        ID = AnSElementInt(Content, -1);
-    else if (Name == QLatin1String("index"))
-        Index = qint32(AnSElementInt(Content, 0));
-    else if (Name == QLatin1String("text"))
+    if (Name == QLatin1String("text"))
         Title = FromUtf8(Content);
     else if (Name == QLatin1String("lastModified"))
         LastChanged = phoneTime(Content, true);
@@ -170,45 +166,45 @@ void TAnSQRVLEvent::Change(bool NoSend)
 
 void TAnSQRVLEvent::writeFields(TXMLNode *Root)
 {
-    addNumber(Root, "index", Index);
-    addNumber(Root, "repeating", Repeating);
+    AnSAddNumber(Root, "index", Index);
+    AnSAddNumber(Root, "repeating", Repeating);
     if (idParent > 0)
-        addNumber(Root, "idParent", idParent);
-    addText(Root, "subject", CleanXmlText(Title));
+        AnSAddNumber(Root, "idParent", idParent);
+    AnSAddText(Root, "subject", CleanXmlText(Title));
     if (!Notes.trimmed().isEmpty())
-        addText(Root, "notes", CleanXmlText(Notes));
+        AnSAddText(Root, "notes", CleanXmlText(Notes));
     // All-day dates are days, not moments: no zone, and the app wants the last day itself.
-    addText(Root, "starts", AnSDateTimeText(AllDay ? Starts : qrvl::LocalTimeToUTC(Starts)));
-    addText(Root, "ends", AnSDateTimeText(AllDay ? Ends - 1 : qrvl::LocalTimeToUTC(Ends)));
+    AnSAddText(Root, "starts", AnSDateTimeText(AllDay ? Starts : qrvl::LocalTimeToUTC(Starts)));
+    AnSAddText(Root, "ends", AnSDateTimeText(AllDay ? Ends - 1 : qrvl::LocalTimeToUTC(Ends)));
     if (AllDay)
-        addText(Root, "allDay", flag(true));
-    addNumber(Root, "priority", AnSPriorityToApp(Priority));
-    addNumber(Root, "completion", Completion);
+        AnSAddText(Root, "allDay", flag(true));
+    AnSAddNumber(Root, "priority", AnSPriorityToApp(Priority));
+    AnSAddNumber(Root, "completion", Completion);
     if (Exclusive)
-        addText(Root, "exclusive", flag(true));
+        AnSAddText(Root, "exclusive", flag(true));
     if (CategoryID != -1)
-        addNumber(Root, "categoryId", CategoryID);
+        AnSAddNumber(Root, "categoryId", CategoryID);
     if (!Location.trimmed().isEmpty())
-        addText(Root, "location", CleanXmlText(Location));
+        AnSAddText(Root, "location", CleanXmlText(Location));
     for (const auto &reminder : Reminders)
-        addText(Root, "reminderTime", AnSDateTimeText(qrvl::LocalTimeToUTC(reminder->Time)));
+        AnSAddText(Root, "reminderTime", AnSDateTimeText(qrvl::LocalTimeToUTC(reminder->Time)));
     if (RecType != NoRule) {
         if (RecStartDate == 0)
             RecStartDate = std::floor(Starts);
         TXMLNode *rule = Root->AddElement(QStringLiteral("recurrence"));
-        addNumber(rule, "recType", RecType);
-        addText(rule, "recStartDate", AnSDateText(RecStartDate));
-        addNumber(rule, "recNumber", RecNumber);
-        addNumber(rule, "recDay", RecDay);
-        addNumber(rule, "recWeekNumber", RecWeekNumber);
-        addNumber(rule, "recWeekMask", RecWeekMask);
-        addNumber(rule, "recWeekDay", RecWeekDay);
-        addNumber(rule, "recMonth", RecMonth);
-        addNumber(rule, "recRange", RecRange);
+        AnSAddNumber(rule, "recType", RecType);
+        AnSAddText(rule, "recStartDate", AnSDateText(RecStartDate));
+        AnSAddNumber(rule, "recNumber", RecNumber);
+        AnSAddNumber(rule, "recDay", RecDay);
+        AnSAddNumber(rule, "recWeekNumber", RecWeekNumber);
+        AnSAddNumber(rule, "recWeekMask", RecWeekMask);
+        AnSAddNumber(rule, "recWeekDay", RecWeekDay);
+        AnSAddNumber(rule, "recMonth", RecMonth);
+        AnSAddNumber(rule, "recRange", RecRange);
         if (RecRange == 0)
-            addNumber(rule, "recOcurrences", RecOccurrences);
+            AnSAddNumber(rule, "recOcurrences", RecOccurrences);
         if (RecRange == 1)
-            addText(rule, "recEndDate", AnSDateText(RecEndDate));
+            AnSAddText(rule, "recEndDate", AnSDateText(RecEndDate));
     }
     writeItemFields(Root);
 }
@@ -242,11 +238,9 @@ void TAnSQRVLEvent::readField(const QString &Name, const QByteArray &Content, bo
         return;
     const auto number = [&Content](qint64 Default) { return AnSElementInt(Content, Default); };
     const auto byte = [&number] { return quint8(number(0)); };
-    if (Name == QLatin1String("id"))
-        ID = number(-1);
-    else if (Name == QLatin1String("index"))
-        Index = qint32(number(0));
-    else if (Name == QLatin1String("idParent"))
+    if (readIdAndIndex(Name, Content))
+        return;
+    if (Name == QLatin1String("idParent"))
         idParent = number(-1);
     else if (Name == QLatin1String("repeating"))
         Repeating = byte();
@@ -255,7 +249,7 @@ void TAnSQRVLEvent::readField(const QString &Name, const QByteArray &Content, bo
     else if (Name == QLatin1String("location"))
         Location = FromUtf8(Content);
     else if (Name == QLatin1String("notes"))
-        Notes = crLfLines(FromUtf8(Content));
+        Notes = CrLfLines(FromUtf8(Content));
     else if (Name == QLatin1String("completion"))
         Completion = byte();
     else if (Name == QLatin1String("exclusive"))
@@ -320,14 +314,8 @@ TAnSQRVLEventStore::~TAnSQRVLEventStore() = default;
 void TAnSQRVLEventStore::Install()
 {
     TAnSFullKind &kind = FServer.Kind(TAndroidServerExt::kiQRVLEvents);
-    kind.Readers[QStringLiteral("category")].Read = [this](const QByteArray &Text) {
-        ReadCategory(Text);
-        return QString();
-    };
-    kind.Readers[QStringLiteral("qrvlEvent")].Read = [this](const QByteArray &Text) {
-        ReadEvent(Text);
-        return QString();
-    };
+    kind.SetReader(QStringLiteral("category"), [this](const QByteArray &Text) { ReadCategory(Text); });
+    kind.SetReader(QStringLiteral("qrvlEvent"), [this](const QByteArray &Text) { ReadEvent(Text); });
     kind.ClearReceived = [this] { Clear(); };
     kind.WriteIds = [](TXMLNode *Root, QStringList &Ids) { WriteIds(Root, Ids); };
     kind.SendChanges = [this](bool First) { SendQRVLEvents(First); };
@@ -379,7 +367,7 @@ void TAnSQRVLEventStore::RemoveEvent(TAnSQRVLEvent *Record)
 
 void TAnSQRVLEventStore::Clear()
 {
-    FOps.clear();
+    FOps.Clear();
     FEvents.clear();
     FCategories.clear();
     FEventById.clear();
@@ -455,48 +443,15 @@ void TAnSQRVLEventStore::ReadEvent(const QByteArray &ElementText)
 
 void TAnSQRVLEventStore::WriteIds(TXMLNode *Root, QStringList &Ids)
 {
-    Root->AddElement(QStringLiteral("categories"));
-    TXMLNode *events = Root->AddElement(QStringLiteral("qrvlEvents"));
-    for (int n = 0; n < TAndroidServer::PageSize && !Ids.isEmpty(); ++n)
-        events->AddElement(QStringLiteral("qrvlEvent"))
-            ->AddElement(QStringLiteral("id"))
-            ->WriteText(Ids.takeFirst());
+    AnSWriteIdRequest(Root, QStringLiteral("categories"), QStringLiteral("qrvlEvents"),
+                      QStringLiteral("qrvlEvent"), Ids);
 }
-
-// One operation of a page, settled by the app's status.
-struct TAnSQRVLEventStore::TPendingOp : TAnSOutgoing
-{
-    TAnSQRVLEventStore *Store = nullptr;
-    TAnSQRVLBaseItem *Record = nullptr;
-    bool Category = false;
-    QString Container() const override
-    {
-        return Category ? QStringLiteral("categories") : QStringLiteral("qrvlEvents");
-    }
-    QString ElementName() const override { return Record->RootName(); }
-    int Operation() const override { return Record->Deleted ? 2 : Record->OnPhone ? 1 : 0; }
-    void Write(TXMLNode *) const override {}
-    bool Settle(const TAnSStatus &Status) override
-    {
-        Store->settle(Record, Category, Status);
-        return true;
-    }
-};
 
 void TAnSQRVLEventStore::settle(TAnSQRVLBaseItem *Record, bool Category, const TAnSStatus &Status)
 {
-    if (Status.Code != 0) {
-        Record->ReplyCode = qint32(Status.Code);
+    if (!AnSSettleRecord(*Record, Status))
         return;
-    }
-    Record->OnPhone = true;
-    Record->Changed = false;
-    Record->ReplyCode = 0;
-    if (!Record->Deleted)
-        return;
-    for (auto &op : FOps)
-        if (op->Record == Record)
-            op->Record = nullptr;
+    FOps.Forget(Record);
     if (Category) {
         const qint64 id = Record->ID;
         for (const auto &event : FEvents)
@@ -512,45 +467,26 @@ template <class TRecord>
 int TAnSQRVLEventStore::addPage(std::vector<std::unique_ptr<TRecord>> &Records, TXMLNode *Container,
                                 const QString &Element, int Room)
 {
-    // A deletion of what never reached the app needs no operation.
-    for (size_t i = Records.size(); i-- > 0;) {
-        if (Records[i]->Deleted && !Records[i]->OnPhone)
-            Records.erase(Records.begin() + qsizetype(i));
-    }
     TAnSFullKind &kind = FServer.Kind(TAndroidServerExt::kiQRVLEvents);
-    int n = 0;
-    for (const auto &record : Records) {
-        if (n >= Room)
-            break;
-        if (record->ReplyCode != 0 || !(record->Deleted || record->Changed))
-            continue;
-        const qint64 number = ++FServer.OpNum;
-        TXMLNode *element = Container->AddElement(Element);
-        if (record->Deleted) {
-            element->AddElement(QStringLiteral("opNum"))->WriteText(QString::number(number));
-            element->AddElement(QStringLiteral("operation"))->WriteText(QStringLiteral("2"));
-            element->AddElement(QStringLiteral("id"))->WriteText(QString::number(record->ID));
-        } else {
-            if constexpr (std::is_same_v<TRecord, TAnSQRVLEvent>) {
-                // An occurrence of a series whose head has the rule goes up as a series member.
-                const TAnSQRVLEvent *head = record->idParent > 0 && record->idParent != record->ID
-                                                ? FindQRVLEvent(record->idParent)
-                                                : nullptr;
-                if (record->RecType != TAnSQRVLEvent::NoRule ||
-                    (head && head->RecType != TAnSQRVLEvent::NoRule))
-                    record->Repeating = 1;
-            }
-            record->WriteElements(element, record->OnPhone ? 1 : 0, number);
+    constexpr bool category = std::is_same_v<TRecord, TAnSQRVLCategory>;
+    const auto before = [this](TRecord &Record) {
+        if constexpr (!category) {
+            if (Record.Deleted)
+                return;
+            // An occurrence of a series whose head has the rule goes up as a series member.
+            const TAnSQRVLEvent *head = Record.idParent > 0 && Record.idParent != Record.ID
+                                            ? FindQRVLEvent(Record.idParent)
+                                            : nullptr;
+            if (Record.RecType != TAnSQRVLEvent::NoRule || (head && head->RecType != TAnSQRVLEvent::NoRule))
+                Record.Repeating = 1;
         }
-        auto op = std::make_unique<TPendingOp>();
-        op->Store = this;
-        op->Record = record.get();
-        op->Category = std::is_same_v<TRecord, TAnSQRVLCategory>;
-        kind.Ops.Pending[number] = op.get();
-        FOps.push_back(std::move(op));
-        ++n;
-    }
-    return n;
+    };
+    const auto added = [this, &kind](TRecord &Record, qint64 Number) {
+        FOps.Add(kind.Ops, Number, &Record, [this](TAnSQRVLBaseItem *Settled, const TAnSStatus &Status) {
+            settle(Settled, category, Status);
+        });
+    };
+    return AnSAddChanges(FServer.OpNum, Records, Container, Element, Room, before, added);
 }
 
 void TAnSQRVLEventStore::SendQRVLEvents(bool First)
@@ -560,7 +496,7 @@ void TAnSQRVLEventStore::SendQRVLEvents(bool First)
     TAnSFullKind &kind = FServer.Kind(TAndroidServerExt::kiQRVLEvents);
     kind.Ops.Pending.clear();
     if (First) {
-        FOps.clear();
+        FOps.Clear();
         // A new cycle tries every record again, the events too when the categories fill the
         // first page.
         for (const auto &category : FCategories)
@@ -573,9 +509,7 @@ void TAnSQRVLEventStore::SendQRVLEvents(bool First)
         }));
     }
     TXMLDocument document;
-    document.IndentString = QStringLiteral("  ");
-    document.SetText(AnSCommandTemplate(kind.ReplyType, 0));
-    document.SetActive(true);
+    AnSStartCommand(document, kind.ReplyType);
     TXMLNode *root = document.GetDocumentElement();
     TXMLNode *categories = root->AddElement(QStringLiteral("categories"));
     int n = addPage(FCategories, categories, QStringLiteral("category"), TAndroidServer::PageSize);
@@ -586,23 +520,13 @@ void TAnSQRVLEventStore::SendQRVLEvents(bool First)
         n = addPage(FEvents, events, QStringLiteral("qrvlEvent"), TAndroidServer::PageSize);
         reindexEvents();
         QRVLEventsDone += n;
-        bool stop = false;
-        if (OnQRVLEventsSendProgress)
-            OnQRVLEventsSendProgress(QRVLEventsDone, QRVLEventsTotal, stop);
-        if (stop) {
-            kind.Ops.Pending.clear();
+        if (AnSPageStopped(OnQRVLEventsSendProgress, QRVLEventsDone, QRVLEventsTotal, kind.Ops))
             return;
-        }
     }
-    if (n == 0)
-        return;
-    FServer.SendText(document.GetXML());
-    FServer.WaitForPageReplies();
+    AnSSendPage(FServer, document, n);
 }
 
 void TAnSQRVLEventStore::RequestSend()
 {
-    TAnSFullKind &kind = FServer.Kind(TAndroidServerExt::kiQRVLEvents);
-    if (kind.SendChanges)
-        kind.SendChanges(false);
+    FServer.Kind(TAndroidServerExt::kiQRVLEvents).RequestSend();
 }

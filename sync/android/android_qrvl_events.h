@@ -144,7 +144,6 @@ public:
     TAndroidServer::TProgress OnQRVLEventsSendProgress;
 
 private:
-    struct TPendingOp;
     void settle(TAnSQRVLBaseItem *Record, bool Category, const TAnSStatus &Status);
     template <class TRecord>
     int addPage(std::vector<std::unique_ptr<TRecord>> &Records, TXMLNode *Container, const QString &Element,
@@ -159,7 +158,7 @@ private:
     std::unordered_map<qint64, TAnSQRVLEvent *> FEventById;
     std::unordered_map<qint64, TAnSQRVLCategory *> FCategoryById;
     // What stands for the operations of the cycle in the kind's pending list; kept for the cycle.
-    std::vector<std::unique_ptr<TPendingOp>> FOps;
+    TAnSRecordOps FOps;
 };
 
 class TCategory;

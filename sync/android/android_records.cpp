@@ -16,6 +16,25 @@ QString AnSDateText(TDateTime Value)
     return DateTimeToText(Value).left(10);
 }
 
+void AnSAddText(TXMLNode *Root, const char *Name, const QString &Value)
+{
+    Root->AddElement(QLatin1String(Name))->WriteText(Value);
+}
+
+void AnSAddNumber(TXMLNode *Root, const char *Name, qint64 Value)
+{
+    AnSAddText(Root, Name, QString::number(Value));
+}
+
+QStringList AnSCommaList(const QByteArray &Content)
+{
+    QStringList parts = FromUtf8(Content).split(u',', Qt::SkipEmptyParts);
+    for (QString &part : parts)
+        part = part.trimmed();
+    parts.removeAll(QString());
+    return parts;
+}
+
 qint64 AnSElementInt(const QByteArray &Content, qint64 Default)
 {
     return AnSTextToInt(FromUtf8(Content), Default);
@@ -75,6 +94,17 @@ void TAnSQRVLBaseItem::SetXML(const QByteArray &ElementText)
     finishRead();
 }
 
+bool TAnSQRVLBaseItem::readIdAndIndex(const QString &Name, const QByteArray &Content)
+{
+    if (Name == QLatin1String("id"))
+        ID = AnSElementInt(Content, -1);
+    else if (Name == QLatin1String("index"))
+        Index = qint32(AnSElementInt(Content, 0));
+    else
+        return false;
+    return true;
+}
+
 bool TAnSQRVLBaseItem::flagDelete()
 {
     Deleted = true;
@@ -121,9 +151,7 @@ void TAnSQRVLItem::resetItemFields()
 bool TAnSQRVLItem::readItemField(const QString &Name, const QByteArray &Content)
 {
     if (Name == QLatin1String("attachmentIDs")) {
-        AttachmentIDs = FromUtf8(Content).split(u',', Qt::SkipEmptyParts);
-        for (QString &id : AttachmentIDs)
-            id = id.trimmed();
+        AttachmentIDs = AnSCommaList(Content);
         return true;
     }
     if (Name == QLatin1String("tags")) {
@@ -232,4 +260,67 @@ bool TAnSRepeatInfo::ReadField(const QString &Name, const QByteArray &Content)
     else
         return false;
     return true;
+}
+
+bool AnSSettleRecord(TAnSQRVLBaseItem &Record, const TAnSStatus &Status)
+{
+    if (Status.Code != 0) {
+        Record.ReplyCode = qint32(Status.Code);
+        return false;
+    }
+    Record.OnPhone = true;
+    Record.Changed = false;
+    Record.ReplyCode = 0;
+    return Record.Deleted;
+}
+
+void TAnSRecordOps::Add(TAnSOutgoingList &Pending, qint64 OpNum, TAnSQRVLBaseItem *Record,
+                        std::function<void(TAnSQRVLBaseItem *, const TAnSStatus &)> OnSettle)
+{
+    auto op = std::make_unique<TAnSRecordOp>();
+    op->Record = Record;
+    op->OnSettle = std::move(OnSettle);
+    Pending.Pending[OpNum] = op.get();
+    Ops.push_back(std::move(op));
+}
+
+void TAnSRecordOps::Forget(const TAnSQRVLBaseItem *Record)
+{
+    for (auto &op : Ops)
+        if (op->Record == Record)
+            op->Record = nullptr;
+}
+
+void AnSWriteIdRequest(TXMLNode *Root, const QString &Empty, const QString &List, const QString &Element,
+                       QStringList &Ids)
+{
+    Root->AddElement(Empty);
+    TXMLNode *list = Root->AddElement(List);
+    for (int n = 0; n < TAndroidServer::PageSize && !Ids.isEmpty(); ++n)
+        list->AddElement(Element)->AddElement(QStringLiteral("id"))->WriteText(Ids.takeFirst());
+}
+
+bool AnSPageStopped(const TAndroidServer::TProgress &Progress, int Done, int Total, TAnSOutgoingList &Ops)
+{
+    bool stop = false;
+    if (Progress)
+        Progress(Done, Total, stop);
+    if (stop)
+        Ops.Pending.clear();
+    return stop;
+}
+
+void AnSSendPage(TAndroidServer &Server, TXMLDocument &Document, int Operations)
+{
+    if (Operations == 0)
+        return;
+    Server.SendText(Document.GetXML());
+    Server.WaitForPageReplies();
+}
+
+void AnSStartCommand(TXMLDocument &Document, int Type)
+{
+    Document.IndentString = QStringLiteral("  ");
+    Document.SetText(AnSCommandTemplate(Type, 0));
+    Document.SetActive(true);
 }

@@ -10,11 +10,13 @@
 
 #include "app/core/datetime.h"
 #include "app/core/xml_document.h"
+#include "sync/android/android_server.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -72,6 +74,8 @@ protected:
     // raw content; Start says it is a start tag (Content is then empty).
     virtual void readField(const QString &Name, const QByteArray &Content, bool Start) = 0;
     virtual void finishRead() {}
+    // "id" (-1 when no number) and "index" (0 when no number); false for any other element.
+    bool readIdAndIndex(const QString &Name, const QByteArray &Content);
     // Sets the flags both kinds of change share: true when the kind should go on to send.
     bool flagDelete();
     bool flagChange();
@@ -154,5 +158,92 @@ struct TAnSRepeatInfo
     bool ReadField(const QString &Name, const QByteArray &Content);
 };
 
+// A child element Name holding Value.
+void AnSAddText(TXMLNode *Root, const char *Name, const QString &Value);
+void AnSAddNumber(TXMLNode *Root, const char *Name, qint64 Value);
+
+// The trimmed, non-empty parts of an element's comma text.
+QStringList AnSCommaList(const QByteArray &Content);
+
 // Integer content of an element: the digits, Default for anything else.
 qint64 AnSElementInt(const QByteArray &Content, qint64 Default);
+
+// One operation of a page of the desktop's changes, standing for its record until the app's
+// status settles it; the store that sent it settles the record (and nulls Record when it frees it).
+struct TAnSRecordOp : TAnSOutgoing
+{
+    TAnSQRVLBaseItem *Record = nullptr;
+    std::function<void(TAnSQRVLBaseItem *Record, const TAnSStatus &Status)> OnSettle;
+    QString Container() const override { return QString(); }
+    QString ElementName() const override { return Record ? Record->RootName() : QString(); }
+    int Operation() const override { return !Record ? 0 : Record->Deleted ? 2 : Record->OnPhone ? 1 : 0; }
+    void Write(TXMLNode *) const override {}
+    bool Settle(const TAnSStatus &Status) override
+    {
+        if (Record && OnSettle)
+            OnSettle(Record, Status);
+        return true;
+    }
+};
+
+// The app's status on a record: an error answer is kept (the record waits for the next cycle), a
+// done one makes it the phone's and unchanged. True when it was a deletion the app has done: the
+// store frees the record.
+bool AnSSettleRecord(TAnSQRVLBaseItem &Record, const TAnSStatus &Status);
+
+// The operations of a store's send cycle: each is pending in the kind's list until its status comes.
+struct TAnSRecordOps
+{
+    std::vector<std::unique_ptr<TAnSRecordOp>> Ops;
+    void Add(TAnSOutgoingList &Pending, qint64 OpNum, TAnSQRVLBaseItem *Record,
+             std::function<void(TAnSQRVLBaseItem *, const TAnSStatus &)> OnSettle);
+    // A record freed: what still stands for it settles nothing.
+    void Forget(const TAnSQRVLBaseItem *Record);
+    void Clear() { Ops.clear(); }
+};
+
+// One kind's part of a page of the desktop's changes: a deletion of what never reached the app
+// leaves Records without an operation; then up to Room changed or deleted records without an
+// error answer go into Container as Element, each with the next OpNum (a deletion as "opNum",
+// "operation" 2 and "id", the others as their elements, an add when not on the phone). Before
+// runs before a record goes in, Added after, with its opNum. The number of operations.
+template <class TRecord, class TBefore, class TAdded>
+int AnSAddChanges(qint64 &OpNum, std::vector<std::unique_ptr<TRecord>> &Records, TXMLNode *Container,
+                  const QString &Element, int Room, TBefore Before, TAdded Added)
+{
+    for (size_t i = Records.size(); i-- > 0;)
+        if (Records[i]->Deleted && !Records[i]->OnPhone)
+            Records.erase(Records.begin() + qsizetype(i));
+    int n = 0;
+    for (const auto &record : Records) {
+        if (n >= Room)
+            break;
+        if (record->ReplyCode != 0 || !(record->Deleted || record->Changed))
+            continue;
+        const qint64 number = ++OpNum;
+        Before(*record);
+        TXMLNode *element = Container->AddElement(Element);
+        if (record->Deleted) {
+            element->AddElement(QStringLiteral("opNum"))->WriteText(QString::number(number));
+            element->AddElement(QStringLiteral("operation"))->WriteText(QStringLiteral("2"));
+            element->AddElement(QStringLiteral("id"))->WriteText(QString::number(record->ID));
+        } else {
+            record->WriteElements(element, record->OnPhone ? 1 : 0, number);
+        }
+        Added(*record, number);
+        ++n;
+    }
+    return n;
+}
+
+// The id request of a kind: the empty list element Empty, then up to a page of ids from the front
+// of Ids under List, each as Element holding one "id".
+void AnSWriteIdRequest(TXMLNode *Root, const QString &Empty, const QString &List, const QString &Element,
+                       QStringList &Ids);
+// The progress of a page of the desktop's changes to Progress (when set); true when it stopped
+// the transfer: the page's operations are then no longer pending, and the page is not sent.
+bool AnSPageStopped(const TAndroidServer::TProgress &Progress, int Done, int Total, TAnSOutgoingList &Ops);
+// Sends a page that holds operations and waits for the app's replies to it.
+void AnSSendPage(TAndroidServer &Server, TXMLDocument &Document, int Operations);
+// A command of the desktop (Type, id 0) ready for its list elements.
+void AnSStartCommand(TXMLDocument &Document, int Type);

@@ -28,6 +28,14 @@ struct TAnSFullKind
     int RequestType = 0;
     // Readers by record element name; an element without one is skipped.
     std::map<QString, TAnSRecordReader> Readers;
+    // Read takes every element Name of the kind's pages.
+    void SetReader(const QString &Name, std::function<void(const QByteArray &ElementText)> Read)
+    {
+        Readers[Name].Read = [Read = std::move(Read)](const QByteArray &Text) {
+            Read(Text);
+            return QString();
+        };
+    }
     // What the desktop sends in ReplyType; its Pending are the operations awaiting a status.
     TAnSOutgoingList Ops;
     int Done = 0;
@@ -43,6 +51,12 @@ struct TAnSFullKind
     // Sends the next page (the first with First) of the desktop's changes; without it, Ops as a
     // plain list.
     std::function<void(bool First)> SendChanges;
+    // A record changed with sending: the next page goes out, when the kind has a sender.
+    void RequestSend()
+    {
+        if (SendChanges)
+            SendChanges(false);
+    }
 };
 
 class TAndroidServerExt : public TAndroidServer

@@ -11,10 +11,12 @@
 #include "sync/android/android_phonebook.h"
 #include "sync/android/android_attachments.h"
 #include "sync/android/android_notes.h"
+#include "sync/android/android_passwords.h"
 #include "sync/android/android_qrvl_events.h"
 #include "sync/android/android_server_ext.h"
 #include "sync/android/android_tasks.h"
 #include "sync/framework/sync_registry.h"
+#include "sync/iphone/iphone_scramble.h"
 
 #include <chrono>
 #include <thread>
@@ -107,6 +109,8 @@ TAndroidSync::TAndroidSync(TDB &DB, TThreadParam &Param, TSynchrThread &Thread)
     FAttachments->OnAttachmentsSendProgress = progress;
     FNotes = std::make_unique<TAnSNoteStore>(server);
     FNotes->Install();
+    FPasswords = std::make_unique<TAnSPasswordStore>(server);
+    FPasswords->Install();
     server.OnContactsReceived = [this](TAndroidServer *) { kindReceived(itContact); };
     server.Kind(TAndroidServerExt::kiQRVLContacts).OnReceived = [this](TAndroidServer *) {
         kindReceived(itContact);
@@ -157,6 +161,7 @@ TAndroidSync::~TAndroidSync()
     FAttachments.reset();
     FTasks.reset();
     FNotes.reset();
+    FPasswords.reset();
     FQRVLEvents.reset();
     FPhoneBook.reset();
     FServer.reset();
@@ -310,7 +315,9 @@ void TAndroidSync::AskPassword()
     PassFromProfile = false;
     MasterPass.clear();
     QString answer;
-    if (!FThread->AskPassword(LangText(txtMasterPassPrompt), answer, FParam->Name()))
+    // The app cannot mask with a longer key: the prompt refuses one.
+    if (!FThread->AskPassword(LangText(txtMasterPassPrompt), answer, FParam->Name(), QString(),
+                              iPSMaxKeyBytes))
         answer.clear();
     MasterPass = answer;
     FServer->SetMasterPassword(answer);

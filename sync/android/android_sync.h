@@ -26,6 +26,7 @@
 class TAndroidServerExt;
 class TAnSQRVLContactStore;
 class TAnSNoteStore;
+class TAnSPasswordStore;
 class TAnSQRVLEventStore;
 class TAnSPhoneBook;
 class TAnSTaskStore;
@@ -92,6 +93,8 @@ public:
     TAnSAttachmentStore &Attachments() { return *FAttachments; }
     // The note tree, note and sheet records of the run, likewise.
     TAnSNoteStore &NoteRecords() { return *FNotes; }
+    // The password field types, groups and entries of the run, read from the app's pages.
+    TAnSPasswordStore &Passwords() { return *FPasswords; }
     TDB &DB() { return *FDB; }
     TThreadParam &Param() { return *FParam; }
     TSynchrThread &Thread() { return *FThread; }
@@ -146,6 +149,7 @@ private:
     std::unique_ptr<TAnSTaskStore> FTasks;
     std::unique_ptr<TAnSAttachmentStore> FAttachments;
     std::unique_ptr<TAnSNoteStore> FNotes;
+    std::unique_ptr<TAnSPasswordStore> FPasswords;
     std::unique_ptr<TLog> FLog;
     TSyncServerWatch FWatch;
     // From the checked hello to 4/2, an abort or the app's leaving.

@@ -38,14 +38,15 @@ Switches of a connection:
   close-on=T         the connection is closed, unanswered, when a command of type T comes
   bad-count          after the server info, an address-book page announcing 3 contacts with 1
   check=empty|wrong  the password pages' "checkText" is empty, or masked with another master
-                     password (default: masked with the store's "masterPassword")
+                     password (default: masked with the store's "masterPassword");
+                     the password store is fake_android_passwords.py's
 STORE.json may also hold "categories" and "events": each a dict of element name to value (a list:
 one element per value, as the reminders' "reminderTime"; a dict: a nested element, as
 "recurrence"; "raw": text written into the element as it is, for broken records). All of them
 (18/2) come as one page 17/0 with "count"; a request by ids (18/0 with "qrvlEvent" ids) gets the
 categories and the events of those ids, in the order asked; the bare 18/0 the categories alone.
-Requests for all passwords (12/2) are answered with one empty page carrying the master-password
-check. Attachments and to-dos: fake_android_todo.py; notes: fake_android_notes.py.
+Attachments and to-dos: fake_android_todo.py; notes: fake_android_notes.py; passwords:
+fake_android_passwords.py.
 Address-book pages hold PAGE_SIZE contacts (default 50). Runs until standard input closes.
 
 The app's side of a further kind lives in a module of its own beside this file,
@@ -67,7 +68,6 @@ from datetime import datetime, timezone
 from xml.sax.saxutils import escape
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import phone_scramble  # noqa: E402
 
 GROUP, GROUP_PORT = "224.15.1.80", 10101
 END = b"</command>"
@@ -187,15 +187,6 @@ class App:
             body += "<qrvlEvents>%s</qrvlEvents>" % "".join(self.record("qrvlEvent", e) for e in events)
         return command(17, 0, body)
 
-    def password_page(self, opts):
-        key = self.store.get("masterPassword", "")
-        mode = switch(opts, "check", "right")
-        if mode == "empty":
-            check = ""
-        else:
-            check = phone_scramble.scramble(key if mode == "right" else key + "-not", phone_scramble.CHECK_TEXT)
-        return command(11, 0, element("count", 0) + element("checkText", check) + "<groups/><passwords/>")
-
     def list_reply(self, type_, root, opts):
         ops, text = [], ""
         first = True
@@ -248,8 +239,6 @@ class App:
                 ids = [e.findtext("id").strip() for e in root.iter("qrvlEvent")]
                 entry["ids"] = ids
                 reply = self.event_page(ids)
-            elif type_ == 12 and id_ == 2:
-                reply = self.password_page(opts)
             self.received.append(entry)
         if reply is not None:
             self.send(conn, opts, reply)

@@ -46,23 +46,8 @@ struct TAppRun
         return App->Command(("connect " + Switches).toUtf8(), "connected", 10000) &&
                Rig.ServeUntil([&] { return Infos == infos + 1; });
     }
-    QJsonObject Dump()
-    {
-        if (!App->Command("dump", "dumped", 10000))
-            return {};
-        QFile file(Store);
-        if (!file.open(QIODevice::ReadOnly))
-            return {};
-        return QJsonDocument::fromJson(file.readAll()).object();
-    }
-    QList<QJsonObject> Received(int Type)
-    {
-        QList<QJsonObject> found;
-        for (const QJsonValue &entry : Dump().value("received").toArray())
-            if (entry.toObject().value("type").toInt() == Type)
-                found << entry.toObject();
-        return found;
-    }
+    QJsonObject Dump() { return androidtest::dumpApp(*App, Store); }
+    QList<QJsonObject> Received(int Type) { return androidtest::receivedOfType(Dump(), Type); }
 };
 
 TEST(AndroidServerProtocolTest, TheHelloIsReadAndAnsweredWithTheServerInfo)

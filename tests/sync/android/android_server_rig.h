@@ -7,8 +7,14 @@
 #include "app/core/xml_document.h"
 #include "sync/android/android_server.h"
 #include "tests/common/bare_tcp_client.h"
+#include "tests/common/peer_process.h"
 
 #include <QDeadlineTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QList>
 #include <QStringList>
 
 #include <functional>
@@ -85,6 +91,27 @@ struct TTestOutgoing : TAnSOutgoing
         return true;
     }
 };
+
+// The test app's store and what it received, as it dumps them into Store; empty when it fails.
+inline QJsonObject dumpApp(TPeerProcess &App, const QString &Store)
+{
+    if (!App.Command("dump", "dumped", 10000))
+        return {};
+    QFile file(Store);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QJsonDocument::fromJson(file.readAll()).object();
+}
+
+// The commands of one type the test app received, in order, from its dump.
+inline QList<QJsonObject> receivedOfType(const QJsonObject &Dump, int Type)
+{
+    QList<QJsonObject> found;
+    for (const QJsonValue &entry : Dump.value("received").toArray())
+        if (entry.toObject().value("type").toInt() == Type)
+            found << entry.toObject();
+    return found;
+}
 
 inline QByteArray helloCommand(const QByteArray &Extra = {})
 {

@@ -3,6 +3,7 @@
 // hello, the steps of a run and their order, runs that break off, and the master password.
 
 #include "sync/android/android_phonebook.h"
+#include "sync/android/android_passwords.h"
 #include "sync/android/android_qrvl_events.h"
 #include "sync/android/android_sync.h"
 
@@ -75,9 +76,10 @@ protected:
             asked << QStringLiteral("box: ") + Text;
             return 1;
         };
-        SyncPromptHooks().AskPassword = [this](const QString &Prompt, QString &Password, const QString &,
-                                               const QString &) {
+        SyncPromptHooks().AskBoundedPassword = [this](const QString &Prompt, QString &Password,
+                                                      const QString &, int MaxBytes) {
             asked << QStringLiteral("prompt: ") + Prompt;
+            promptLimits << MaxBytes;
             if (answers.isEmpty())
                 return false;
             Password = answers.takeFirst();
@@ -184,6 +186,8 @@ protected:
     QString store;
     QStringList asked;
     QStringList answers;
+    // The longest answer in UTF-8 bytes each master-password prompt allowed.
+    QList<int> promptLimits;
     std::unique_ptr<TPeerProcess> app;
     std::unique_ptr<TSynchrThread> thread;
 };
@@ -465,22 +469,44 @@ TEST_F(AndroidSyncRunTest, TheMasterPasswordIsAskedForWhenTheStoredOneIsWrong)
         QStringList Asked;
         // What the profile holds afterwards.
         QString Kept;
+        // The app's entry reached the run, unmasked.
+        bool Read;
     };
     const TCase cases[] = {
-        {"the stored one", AppMasterPass, false, "", {}, {}, AppMasterPass},
-        {"an older plain one", AppMasterPass, true, "", {}, {}, AppMasterPass},
-        {"wrong, then right", "Apple", false, "", {AppMasterPass}, {prompt}, AppMasterPass},
-        {"wrong twice", "Apple", false, "", {"Pear", AppMasterPass}, {prompt, box, prompt}, AppMasterPass},
-        {"wrong, then none", "Apple", false, "", {}, {prompt}, "Apple"},
-        {"no check from the app", "Apple", false, "check=empty", {}, {}, "Apple"},
+        {"the stored one", AppMasterPass, false, "", {}, {}, AppMasterPass, true},
+        {"an older plain one", AppMasterPass, true, "", {}, {}, AppMasterPass, true},
+        {"wrong, then right", "Apple", false, "", {AppMasterPass}, {prompt}, AppMasterPass, true},
+        {"wrong twice",
+         "Apple",
+         false,
+         "",
+         {"Pear", AppMasterPass},
+         {prompt, box, prompt},
+         AppMasterPass,
+         true},
+        {"wrong, then none", "Apple", false, "", {}, {prompt}, "Apple", false},
+        {"no check from the app", "Apple", false, "check=empty", {}, {}, "Apple", false},
     };
+    const QJsonObject appStore{
+        {"passwords", QJsonArray{QJsonObject{{"id", 7}, {"title", "Bank"}, {"password", "app-secret ü"}}}}};
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Name);
         AndroidKindPasses()[itPassEntry].Start = [](TAndroidSync &Sync) {
             Sync.Server().RequestAllPasswords();
         };
+        std::mutex readLock;
+        QString read;
+        AndroidKindPasses()[itPassEntry].Received = [&](TAndroidSync &Sync) {
+            {
+                std::lock_guard<std::mutex> guard(readLock);
+                if (const TAnSPassword *entry = Sync.Passwords().FindPassword(7))
+                    read = entry->Password;
+            }
+            Sync.KindDone(itPassEntry);
+        };
         port = freePort();
         asked.clear();
+        promptLimits.clear();
         answers = c.Answers;
         const qint32 profile = addProfile({itPassEntry}, AppUUID, [&](TThreadParam &p) {
             if (c.Plain)
@@ -489,10 +515,16 @@ TEST_F(AndroidSyncRunTest, TheMasterPasswordIsAskedForWhenTheStoredOneIsWrong)
                 SetSecretSyncParam(p.Params(), QStringLiteral("MasterPass"), c.Stored);
         });
         ASSERT_TRUE(startRun(profile));
-        ASSERT_TRUE(startApp()) << app->Errors().toStdString();
+        ASSERT_TRUE(startApp(0, appStore)) << app->Errors().toStdString();
         ASSERT_TRUE(syncOnce(1, QStringLiteral("leave-on-end ") + c.Switches));
         EXPECT_EQ(commands(), (QStringList{"4/7", "23/2", "12/2", "4/2"}));
+        {
+            std::lock_guard<std::mutex> guard(readLock);
+            EXPECT_EQ(read, c.Read ? QStringLiteral("app-secret ü") : QString());
+        }
         EXPECT_EQ(asked, c.Asked);
+        // The app masks with at most 255 bytes of key: the prompt takes no longer one.
+        EXPECT_EQ(promptLimits, QList<int>(c.Asked.count(prompt), 255));
         const TStringList_ params = storedParams(profile);
         EXPECT_EQ(SecretSyncParam(params, QStringLiteral("MasterPass")), c.Kept);
         if (!c.Answers.isEmpty())
