@@ -4,7 +4,6 @@
 #include "app/core/exception.h"
 #include "items/core/item_types.h"
 #include "sync/android/android_encoding.h"
-#include "sync/android/android_record_lists.h"
 #include "sync/android/android_server_ext.h"
 #include "sync/android/android_xml_reader.h"
 
@@ -12,10 +11,6 @@
 #include <unordered_map>
 
 namespace {
-
-using AnSXml::addNumber;
-using AnSXml::addText;
-using AnSXml::crLfLines;
 
 QByteArray base64(const QByteArray &Content)
 {
@@ -84,8 +79,8 @@ void TAnSNoteTree::Change(bool NoSend)
 
 void TAnSNoteTree::writeFields(TXMLNode *Root)
 {
-    addText(Root, "title", CleanXmlText(Title));
-    addNumber(Root, "index", Index);
+    AnSAddText(Root, "title", CleanXmlText(Title));
+    AnSAddNumber(Root, "index", Index);
 }
 
 void TAnSNoteTree::resetFields()
@@ -130,24 +125,24 @@ std::unique_ptr<TXMLDocument> TAnSNoteSheet::GetXML(int Operation, qint64 OpNum)
 
 void TAnSNoteSheet::WriteElements(TXMLNode *Root, int Operation, qint64 OpNum) const
 {
-    addNumber(Root, "id", ID);
-    addNumber(Root, "noteID", Note ? Note->ID : 0);
-    addNumber(Root, "opNum", OpNum);
-    addNumber(Root, "operation", Operation);
+    AnSAddNumber(Root, "id", ID);
+    AnSAddNumber(Root, "noteID", Note ? Note->ID : 0);
+    AnSAddNumber(Root, "opNum", OpNum);
+    AnSAddNumber(Root, "operation", Operation);
     if (Operation != poDelete) {
-        addNumber(Root, "index", Note ? Note->IndexOfSheet(ID) : 0);
-        addText(Root, "title", CleanXmlText(Title));
-        addText(Root, "plainText", CleanXmlText(PlainText));
-        addText(Root, "codedText", QString::fromLatin1(CodedText.toBase64()));
+        AnSAddNumber(Root, "index", Note ? Note->IndexOfSheet(ID) : 0);
+        AnSAddText(Root, "title", CleanXmlText(Title));
+        AnSAddText(Root, "plainText", CleanXmlText(PlainText));
+        AnSAddText(Root, "codedText", QString::fromLatin1(CodedText.toBase64()));
     }
     if (Images.empty())
         return;
     TXMLNode *images = Root->AddElement(QStringLiteral("images"));
     for (const auto &image : Images) {
         TXMLNode *element = images->AddElement(QStringLiteral("image"));
-        addNumber(element, "imageID", image->ImageID);
-        addText(element, "imageFilename", image->FileName);
-        addText(element, "imageData", QString::fromLatin1(image->Data.toBase64()));
+        AnSAddNumber(element, "imageID", image->ImageID);
+        AnSAddText(element, "imageFilename", image->FileName);
+        AnSAddText(element, "imageData", QString::fromLatin1(image->Data.toBase64()));
     }
 }
 
@@ -294,16 +289,16 @@ int TAnSNote::Level() const
 
 void TAnSNote::writeFields(TXMLNode *Root)
 {
-    addNumber(Root, "index", Index);
-    addText(Root, "title", CleanXmlText(Title));
-    addNumber(Root, "treeId", TreeID);
+    AnSAddNumber(Root, "index", Index);
+    AnSAddText(Root, "title", CleanXmlText(Title));
+    AnSAddNumber(Root, "treeId", TreeID);
     if (ParentID != 0)
-        addNumber(Root, "parentId", ParentID);
+        AnSAddNumber(Root, "parentId", ParentID);
     if (Expanded)
-        addText(Root, "expanded", QStringLiteral("1"));
+        AnSAddText(Root, "expanded", QStringLiteral("1"));
     TXMLNode *sheets = Root->AddElement(QStringLiteral("sheets"));
     for (const auto &sheet : FSheets)
-        addNumber(sheets, "sheetID", sheet->ID);
+        AnSAddNumber(sheets, "sheetID", sheet->ID);
     writeItemFields(Root);
 }
 
@@ -352,7 +347,7 @@ void TAnSNote::readField(const QString &Name, const QByteArray &Content, bool St
         (sheet ? sheet->Title : Title) = FromUtf8(Content);
     } else if (Name == QLatin1String("plainText")) {
         if (sheet)
-            sheet->PlainText = crLfLines(FromUtf8(Content));
+            sheet->PlainText = CrLfLines(FromUtf8(Content));
     } else if (Name == QLatin1String("codedText")) {
         if (sheet)
             sheet->CodedText = base64(Content);
@@ -656,7 +651,7 @@ void TAnSNoteStore::ReadSheet(const QByteArray &ElementText)
             if (name == QLatin1String("title"))
                 read.Title = FromUtf8(content);
             else if (name == QLatin1String("plainText"))
-                read.PlainText = crLfLines(FromUtf8(content));
+                read.PlainText = CrLfLines(FromUtf8(content));
             else if (name == QLatin1String("codedText"))
                 read.CodedText = base64(content);
             else if (name == QLatin1String("updated"))
@@ -741,9 +736,9 @@ int TAnSNoteStore::addRecords(std::vector<std::unique_ptr<TRecord>> &Records, TX
         const qint64 number = ++FServer.OpNum;
         TXMLNode *element = Container->AddElement(Element);
         if (record->Deleted) {
-            addNumber(element, "opNum", number);
-            addNumber(element, "operation", 2);
-            addNumber(element, "id", record->ID);
+            AnSAddNumber(element, "opNum", number);
+            AnSAddNumber(element, "operation", 2);
+            AnSAddNumber(element, "id", record->ID);
         } else {
             record->WriteElements(element, record->OnPhone ? 1 : 0, number);
         }

@@ -4,7 +4,6 @@
 #include "app/core/exception.h"
 #include "app/utils/internet.h"
 #include "sync/android/android_encoding.h"
-#include "sync/android/android_record_lists.h"
 #include "sync/android/android_xml_reader.h"
 
 #include <QDate>
@@ -16,16 +15,11 @@
 
 namespace {
 
-using AnSXml::addFilled;
-using AnSXml::addNumber;
-using AnSXml::addText;
-using AnSXml::crLfLines;
-
 const QString SystemContactsGroup = QStringLiteral("Contacts");
 
 void addClean(TXMLNode *Root, const char *Name, const QString &Value)
 {
-    addText(Root, Name, CleanXmlText(Value));
+    AnSAddText(Root, Name, CleanXmlText(Value));
 }
 
 QString text(const QByteArray &Content)
@@ -94,11 +88,11 @@ void writeDate(TXMLNode *Parent, const char *Name, TDateTime Value, bool ToUTC)
     const QDate date = qrvl::DateOf(value);
     const QTime time = qrvl::TimeOf(value);
     TXMLNode *node = Parent->AddElement(QLatin1String(Name));
-    addNumber(node, "year", date.year());
-    addNumber(node, "month", date.month());
-    addNumber(node, "day", date.day());
-    addNumber(node, "hour", time.hour());
-    addNumber(node, "minute", time.minute());
+    AnSAddNumber(node, "year", date.year());
+    AnSAddNumber(node, "month", date.month());
+    AnSAddNumber(node, "day", date.day());
+    AnSAddNumber(node, "hour", time.hour());
+    AnSAddNumber(node, "minute", time.minute());
 }
 
 } // namespace
@@ -122,9 +116,9 @@ TXMLDocument *TAnSPhoneRecord::GetXML(int Operation, qint64 OpNum)
 void TAnSPhoneRecord::writeOperation(TXMLNode *Root, int Operation, qint64 OpNum)
 {
     if (Operation != -1)
-        addNumber(Root, "operation", Operation);
+        AnSAddNumber(Root, "operation", Operation);
     if (OpNum != -1)
-        addNumber(Root, "opNum", OpNum);
+        AnSAddNumber(Root, "opNum", OpNum);
 }
 
 // Groups
@@ -153,7 +147,7 @@ bool TAnSContGroup::SetXML(const QByteArray &ElementText)
         else if (Name_ == QLatin1String("systemId"))
             SystemId = text(Content);
         else if (Name_ == QLatin1String("notes"))
-            Notes = crLfLines(text(Content));
+            Notes = CrLfLines(text(Content));
     });
     return ID != 0;
 }
@@ -162,9 +156,9 @@ void TAnSContGroup::WriteElements(TXMLNode *Root, int Operation, qint64 OpNum) c
 {
     writeOperation(Root, Operation, OpNum);
     if (ID != 0)
-        addNumber(Root, "id", ID);
+        AnSAddNumber(Root, "id", ID);
     addClean(Root, "name", Name);
-    addFilled(Root, "notes", Notes);
+    AnSAddFilled(Root, "notes", Notes);
 }
 
 void TAnSContGroup::Change()
@@ -257,7 +251,7 @@ bool TAnSContact::SetXML(const QByteArray &ElementText)
             if (date)
                 date->Value = value;
         } else if (address && (is("streets") || is("formatted"))) {
-            (is("streets") ? address->Streets : address->Formatted) = crLfLines(value);
+            (is("streets") ? address->Streets : address->Formatted) = CrLfLines(value);
         } else if (address && is("city")) {
             address->City = value;
         } else if (address && is("state")) {
@@ -316,7 +310,7 @@ bool TAnSContact::SetXML(const QByteArray &ElementText)
         } else if (is("department")) {
             Department = value;
         } else if (is("note")) {
-            Note = crLfLines(value);
+            Note = CrLfLines(value);
         } else if (is("thumbnail")) {
             Thumbnail = QByteArray::fromBase64(Content);
         } else if (is("groupID")) {
@@ -331,11 +325,11 @@ void TAnSContact::WriteElements(TXMLNode *Root, int Operation, qint64 OpNum) con
 {
     writeOperation(Root, Operation, OpNum);
     if (ID != 0)
-        addNumber(Root, "id", ID);
+        AnSAddNumber(Root, "id", ID);
     if (ContactId != 0)
-        addNumber(Root, "contactId", ContactId);
+        AnSAddNumber(Root, "contactId", ContactId);
     if (!Thumbnail.isEmpty())
-        addText(Root, "thumbnail", BytesToBase64(Thumbnail));
+        AnSAddText(Root, "thumbnail", BytesToBase64(Thumbnail));
     const std::pair<const char *, const QString *> texts[] = {
         {"title", &Title},
         {"firstName", &FirstName},
@@ -353,7 +347,7 @@ void TAnSContact::WriteElements(TXMLNode *Root, int Operation, qint64 OpNum) con
         {"note", &Note},
     };
     for (const auto &[name, value] : texts)
-        addFilled(Root, name, *value);
+        AnSAddFilled(Root, name, *value);
     const auto list = [Root](const char *Wrapper, int Count) {
         return Count > 0 ? Root->AddElement(QLatin1String(Wrapper)) : nullptr;
     };
@@ -385,7 +379,7 @@ void TAnSContact::WriteElements(TXMLNode *Root, int Operation, qint64 OpNum) con
             }
             // The phone builds the whole text from the parts when it has them.
             if (!any)
-                addFilled(node, "formatted", Entry.Formatted);
+                AnSAddFilled(node, "formatted", Entry.Formatted);
         });
     if (TXMLNode *phones = list("phones", Phones.Count()))
         Phones.ForEach([phones](const TAnSPhone &Entry) {
@@ -413,7 +407,7 @@ void TAnSContact::WriteElements(TXMLNode *Root, int Operation, qint64 OpNum) con
             addClean(node, "value", Entry.Value);
         });
     for (const TAnSContGroup *group : Groups)
-        addNumber(Root, "groupID", group->ID);
+        AnSAddNumber(Root, "groupID", group->ID);
 }
 
 void TAnSContact::Change()
@@ -503,12 +497,12 @@ void TAnSCalendar::WriteElements(TXMLNode *Root, int Operation, qint64 OpNum) co
 {
     writeOperation(Root, Operation, OpNum);
     if (!ID.isEmpty())
-        addText(Root, "id", ID);
+        AnSAddText(Root, "id", ID);
     addClean(Root, "title", Title);
     TXMLNode *color = Root->AddElement(QStringLiteral("color"));
-    addNumber(color, "r", Color & 0xFF);
-    addNumber(color, "g", (Color >> 8) & 0xFF);
-    addNumber(color, "b", (Color >> 16) & 0xFF);
+    AnSAddNumber(color, "r", Color & 0xFF);
+    AnSAddNumber(color, "g", (Color >> 8) & 0xFF);
+    AnSAddNumber(color, "b", (Color >> 16) & 0xFF);
 }
 
 // Events
@@ -592,7 +586,7 @@ bool TAnSEvent::SetXML(const QByteArray &ElementText)
         } else if (is("origId")) {
             OrigId = value;
         } else if (is("notes")) {
-            Notes = crLfLines(value);
+            Notes = CrLfLines(value);
         } else if (is("allDay")) {
             AllDay = Content == "1";
         } else if (is("origAllDay")) {
@@ -628,38 +622,38 @@ void TAnSEvent::WriteElements(TXMLNode *Root, int Operation, qint64 OpNum) const
 {
     writeOperation(Root, Operation, OpNum);
     if (!ID.isEmpty())
-        addText(Root, "id", ID);
+        AnSAddText(Root, "id", ID);
     addClean(Root, "title", Title);
-    addFilled(Root, "location", Location);
-    addFilled(Root, "notes", Notes);
-    addText(Root, "allDay", AllDay ? QStringLiteral("1") : QStringLiteral("0"));
+    AnSAddFilled(Root, "location", Location);
+    AnSAddFilled(Root, "notes", Notes);
+    AnSAddText(Root, "allDay", AllDay ? QStringLiteral("1") : QStringLiteral("0"));
     if (!RRule.trimmed().isEmpty())
-        addText(Root, "rrule", RRule);
+        AnSAddText(Root, "rrule", RRule);
     if (!OrigId.trimmed().isEmpty()) {
-        addText(Root, "origId", OrigId);
+        AnSAddText(Root, "origId", OrigId);
         writeDate(Root, "origTime", OrigTime, !OrigAllDay);
         if (OrigAllDay)
-            addText(Root, "origAllDay", QStringLiteral("1"));
+            AnSAddText(Root, "origAllDay", QStringLiteral("1"));
     }
     writeDate(Root, "starts", Starts, !AllDay);
     writeDate(Root, "ends", Ends, !AllDay);
     if (Calendar && !Calendar->ID.isEmpty())
-        addText(Root, "calendarId", Calendar->ID);
-    addNumber(Root, "availability", Availability);
-    addNumber(Root, "accessLevel", AccessLevel);
-    addNumber(Root, "status", Status);
+        AnSAddText(Root, "calendarId", Calendar->ID);
+    AnSAddNumber(Root, "availability", Availability);
+    AnSAddNumber(Root, "accessLevel", AccessLevel);
+    AnSAddNumber(Root, "status", Status);
     Alarms.ForEach([Root](const TAnSAlarm &Entry) {
         TXMLNode *node = Root->AddElement(QStringLiteral("alarm"));
-        addNumber(node, "minutes", Entry.Minutes);
-        addNumber(node, "method", Entry.Method);
+        AnSAddNumber(node, "minutes", Entry.Minutes);
+        AnSAddNumber(node, "method", Entry.Method);
     });
     Attendees.ForEach([Root](const TAnSEAttendee &Entry) {
         TXMLNode *node = Root->AddElement(QStringLiteral("attendee"));
         addClean(node, "name", Entry.Name);
         addClean(node, "email", Entry.EMail);
-        addNumber(node, "relation", Entry.Relation);
-        addNumber(node, "status", Entry.Status);
-        addNumber(node, "type", Entry.Type);
+        AnSAddNumber(node, "relation", Entry.Relation);
+        AnSAddNumber(node, "status", Entry.Status);
+        AnSAddNumber(node, "type", Entry.Type);
     });
     ExtProps.ForEach([Root](const TAnSExtProp &Entry) {
         TXMLNode *node = Root->AddElement(QStringLiteral("extProp"));
@@ -1003,14 +997,14 @@ int TAnSPhoneBook::addPage(TAnSOwned<TRecord> &Records, TXMLNode *Container, boo
         TXMLNode *element = Container->AddElement(record->RootName());
         if (record->Deleted) {
             operation = 2;
-            addNumber(element, "opNum", number);
-            addNumber(element, "operation", 2);
+            AnSAddNumber(element, "opNum", number);
+            AnSAddNumber(element, "operation", 2);
             if constexpr (std::is_same_v<decltype(record->ID), QString>)
-                addText(element, "id", record->ID);
+                AnSAddText(element, "id", record->ID);
             else
-                addNumber(element, "id", record->ID);
+                AnSAddNumber(element, "id", record->ID);
             if constexpr (std::is_same_v<TRecord, TAnSContact>)
-                addNumber(element, "contactId", record->ContactId);
+                AnSAddNumber(element, "contactId", record->ContactId);
         } else {
             operation = held ? 1 : 0;
             record->WriteElements(element, operation, number);

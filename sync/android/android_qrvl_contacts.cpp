@@ -3,18 +3,12 @@
 #include "app/core/exception.h"
 #include "app/utils/internet.h"
 #include "sync/android/android_encoding.h"
-#include "sync/android/android_record_lists.h"
 #include "sync/android/android_server_ext.h"
 
 #include <algorithm>
 #include <unordered_set>
 
 namespace {
-
-using AnSXml::addFilled;
-using AnSXml::addNumber;
-using AnSXml::addText;
-using AnSXml::crLfLines;
 
 void addEntries(TXMLNode *Root, const char *List, const char *Entry,
                 const std::vector<std::unique_ptr<TAnSQRVLField>> &Entries)
@@ -24,8 +18,8 @@ void addEntries(TXMLNode *Root, const char *List, const char *Entry,
     TXMLNode *list = Root->AddElement(QLatin1String(List));
     for (const auto &entry : Entries) {
         TXMLNode *element = list->AddElement(QLatin1String(Entry));
-        addNumber(element, "type", entry->TypeID);
-        addText(element, "value", CleanXmlText(entry->Value));
+        AnSAddNumber(element, "type", entry->TypeID);
+        AnSAddText(element, "value", CleanXmlText(entry->Value));
     }
 }
 
@@ -123,15 +117,15 @@ void TAnSQRVLContact::Change(bool NoSend)
 
 void TAnSQRVLContact::writeFields(TXMLNode *Root)
 {
-    addNumber(Root, "index", Index);
-    addFilled(Root, "firstName", FirstName);
-    addFilled(Root, "lastName", LastName);
-    addFilled(Root, "middleName", MiddleName);
-    addFilled(Root, "nickName", NickName);
-    addFilled(Root, "company", Company);
-    addFilled(Root, "notes", Notes);
+    AnSAddNumber(Root, "index", Index);
+    AnSAddFilled(Root, "firstName", FirstName);
+    AnSAddFilled(Root, "lastName", LastName);
+    AnSAddFilled(Root, "middleName", MiddleName);
+    AnSAddFilled(Root, "nickName", NickName);
+    AnSAddFilled(Root, "company", Company);
+    AnSAddFilled(Root, "notes", Notes);
     if (!Thumbnail.isEmpty())
-        addText(Root, "thumbnail", BytesToBase64(Thumbnail));
+        AnSAddText(Root, "thumbnail", BytesToBase64(Thumbnail));
     addEntries(Root, "phones", "phone", FPhones);
     addEntries(Root, "internetFields", "internetField", FInternetFields);
     if (!FAddresses.empty()) {
@@ -139,12 +133,12 @@ void TAnSQRVLContact::writeFields(TXMLNode *Root)
         for (const auto &address : FAddresses) {
             // An address with no part still names its group.
             TXMLNode *element = list->AddElement(QStringLiteral("address"));
-            addNumber(element, "type", address->TypeID);
-            addFilled(element, "street", address->Street);
-            addFilled(element, "city", address->City);
-            addFilled(element, "state", address->State);
-            addFilled(element, "zip", address->Zip);
-            addFilled(element, "country", address->Country);
+            AnSAddNumber(element, "type", address->TypeID);
+            AnSAddFilled(element, "street", address->Street);
+            AnSAddFilled(element, "city", address->City);
+            AnSAddFilled(element, "state", address->State);
+            AnSAddFilled(element, "zip", address->Zip);
+            AnSAddFilled(element, "country", address->Country);
         }
     }
     addEntries(Root, "additionalFields", "additionalField", FAdditionalFields);
@@ -207,7 +201,7 @@ void TAnSQRVLContact::readField(const QString &Name, const QByteArray &Content, 
         if (Name == QLatin1String("type"))
             FOpenAddress->TypeID = AnSElementInt(Content, 0);
         else if (Name == QLatin1String("street"))
-            FOpenAddress->Street = crLfLines(FromUtf8(Content));
+            FOpenAddress->Street = CrLfLines(FromUtf8(Content));
         else if (Name == QLatin1String("city"))
             FOpenAddress->City = FromUtf8(Content);
         else if (Name == QLatin1String("state"))
@@ -235,7 +229,7 @@ void TAnSQRVLContact::readField(const QString &Name, const QByteArray &Content, 
     else if (Name == QLatin1String("company"))
         Company = FromUtf8(Content);
     else if (Name == QLatin1String("notes"))
-        Notes = crLfLines(FromUtf8(Content));
+        Notes = CrLfLines(FromUtf8(Content));
     else if (Name == QLatin1String("thumbnail"))
         Thumbnail = QByteArray::fromBase64(Content);
     else if (Name == QLatin1String("lastChanged"))
@@ -305,14 +299,14 @@ void TAnSQRVLContGroup::Change(bool NoSend)
 
 void TAnSQRVLContGroup::writeFields(TXMLNode *Root)
 {
-    addNumber(Root, "index", Index);
-    addText(Root, "name", CleanXmlText(Title));
-    addFilled(Root, "notes", Notes);
+    AnSAddNumber(Root, "index", Index);
+    AnSAddText(Root, "name", CleanXmlText(Title));
+    AnSAddFilled(Root, "notes", Notes);
     if (ParentID != 0)
-        addNumber(Root, "parentId", ParentID);
-    addText(Root, "contactIDs", FContactIDs.join(u','));
+        AnSAddNumber(Root, "parentId", ParentID);
+    AnSAddText(Root, "contactIDs", FContactIDs.join(u','));
     if (!Thumbnail.isEmpty())
-        addText(Root, "thumbnail", BytesToBase64(Thumbnail));
+        AnSAddText(Root, "thumbnail", BytesToBase64(Thumbnail));
 }
 
 void TAnSQRVLContGroup::resetFields()
@@ -338,7 +332,7 @@ void TAnSQRVLContGroup::readField(const QString &Name, const QByteArray &Content
     else if (Name == QLatin1String("name"))
         Title = FromUtf8(Content);
     else if (Name == QLatin1String("notes"))
-        Notes = crLfLines(FromUtf8(Content));
+        Notes = CrLfLines(FromUtf8(Content));
     else if (Name == QLatin1String("parentId"))
         ParentID = AnSElementInt(Content, 0);
     else if (Name == QLatin1String("thumbnail"))
@@ -649,11 +643,11 @@ int TAnSQRVLContactStore::addPage(std::vector<std::unique_ptr<TRecord>> &Records
         if (record->Deleted) {
             if constexpr (std::is_same_v<TRecord, TAnSQRVLContact>)
                 record->RemoveFromGroups();
-            addNumber(element, "opNum", number);
-            addNumber(element, "operation", 2);
-            addNumber(element, "id", record->ID);
+            AnSAddNumber(element, "opNum", number);
+            AnSAddNumber(element, "operation", 2);
+            AnSAddNumber(element, "id", record->ID);
             if constexpr (std::is_same_v<TRecord, TAnSQRVLContFieldType>)
-                addNumber(element, "section", record->Section);
+                AnSAddNumber(element, "section", record->Section);
         } else {
             record->WriteElements(element, record->OnPhone ? 1 : 0, number);
         }

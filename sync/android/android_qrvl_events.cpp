@@ -3,7 +3,6 @@
 #include "app/core/datetime_zone.h"
 #include "app/core/exception.h"
 #include "sync/android/android_encoding.h"
-#include "sync/android/android_record_lists.h"
 #include "sync/android/android_server_ext.h"
 
 #include <algorithm>
@@ -11,10 +10,6 @@
 #include <type_traits>
 
 namespace {
-
-using AnSXml::addNumber;
-using AnSXml::addText;
-using AnSXml::crLfLines;
 
 // App value (the position) to record value.
 constexpr int AppToRecord[6] = {1, 0, -1, -2, 2, 3};

@@ -26,6 +26,12 @@ void AnSAddNumber(TXMLNode *Root, const char *Name, qint64 Value)
     AnSAddText(Root, Name, QString::number(Value));
 }
 
+void AnSAddFilled(TXMLNode *Root, const char *Name, const QString &Value)
+{
+    if (!Value.trimmed().isEmpty())
+        AnSAddText(Root, Name, CleanXmlText(Value));
+}
+
 QStringList AnSCommaList(const QByteArray &Content)
 {
     QStringList parts = FromUtf8(Content).split(u',', Qt::SkipEmptyParts);

@@ -161,6 +161,8 @@ struct TAnSRepeatInfo
 // A child element Name holding Value.
 void AnSAddText(TXMLNode *Root, const char *Name, const QString &Value);
 void AnSAddNumber(TXMLNode *Root, const char *Name, qint64 Value);
+// Free text: written only when something but blanks is in it, the blanks it has kept.
+void AnSAddFilled(TXMLNode *Root, const char *Name, const QString &Value);
 
 // The trimmed, non-empty parts of an element's comma text.
 QStringList AnSCommaList(const QByteArray &Content);

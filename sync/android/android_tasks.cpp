@@ -265,7 +265,7 @@ void TAnSTask::readField(const QString &Name, const QByteArray &Content, bool St
     } else if (Name == QLatin1String("location")) {
         Location = FromUtf8(Content);
     } else if (Name == QLatin1String("notes")) {
-        Notes = AnSXml::crLfLines(FromUtf8(Content));
+        Notes = CrLfLines(FromUtf8(Content));
     } else if (Name == QLatin1String("parentId") || Name == QLatin1String("listId")) {
         // A tree link that is no number would hang the task anywhere: the record is refused.
         if (!strictNumber(Content, number))
