@@ -503,9 +503,30 @@ void TAnSQRVLEventStore::settle(TAnSQRVLBaseItem *Record, bool Category, const T
         Record->ReplyCode = qint32(Status.Code);
         return;
     }
+    const bool added = !Record->OnPhone && !Record->Deleted;
     Record->OnPhone = true;
     Record->Changed = false;
     Record->ReplyCode = 0;
+    if (added && Status.HasId) {
+        // The app keeps an added record under the id it answers with: whatever refers to the
+        // record from now on uses that one.
+        bool ok = false;
+        const qint64 id = Status.Id.trimmed().toLongLong(&ok);
+        if (ok && id > 0 && id != Record->ID) {
+            const qint64 before = Record->ID;
+            Record->ID = id;
+            for (const auto &event : FEvents) {
+                if (Category && event->CategoryID == before)
+                    event->CategoryID = id;
+                if (!Category && event->idParent == before)
+                    event->idParent = id;
+            }
+            if (Category)
+                reindexCategories();
+            else
+                reindexEvents();
+        }
+    }
     if (!Record->Deleted)
         return;
     for (auto &op : FOps)

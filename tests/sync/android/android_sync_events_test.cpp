@@ -1,0 +1,300 @@
+// The categories and events of an Android profile synced with the test app over 127.0.0.1 on a
+// real database: both ways, the requests and sends a page at a time, repeated runs, the profile's
+// calendar, and an app that leaves in the middle of either pass.
+
+#include "tests/sync/android/android_sync_run_rig.h"
+
+#include "items/core/categories.h"
+#include "items/modules/default_calendars.h"
+#include "items/modules/event.h"
+#include "items/modules/event_list.h"
+#include "sync/android/android_sync_events.h"
+#include "sync/android/android_sync_scheme.h"
+
+namespace {
+
+using namespace androidrun;
+
+// The app's ClientID (fake_android.py).
+constexpr qint32 AppClient = 4711;
+
+class AndroidEventsSyncTest : public AndroidSyncRunTest
+{
+protected:
+    void SetUp() override
+    {
+        AndroidSyncRunTest::SetUp();
+        InstallAndroidEventPasses();
+        calendar = EnsureDefaultCalendar(*db, 1, false);
+    }
+
+    qint64 addEvent(const QString &Title, TDateTime Start, const std::function<void(TTask &)> &More = {})
+    {
+        TTaskList list(db.get(), false);
+        list.SetDefaultidCalendar(calendar);
+        TTask *event = list.AddNew();
+        event->SetTitle(Title);
+        event->SetStartTime(Start);
+        event->SetEndTime(Start + 1.0 / 24);
+        if (More)
+            More(*event);
+        list.Store(false);
+        return event->idItem();
+    }
+    // The calendar's events by title.
+    std::map<QString, TTask *> events(TTaskList &List, qint32 Calendar = 0)
+    {
+        List.LoadCalendar(Calendar ? Calendar : calendar);
+        std::map<QString, TTask *> byTitle;
+        for (int i = 0; i < List.Count(); ++i)
+            if (TTask *event = List.Get(i))
+                byTitle[event->Title()] = event;
+        return byTitle;
+    }
+    int mappings(qint32 Database)
+    {
+        TSyncInfoList map(db.get(), stAndroid);
+        map.Load(AppClient, Database);
+        return map.Count();
+    }
+    // The app's records of a kind after the run, by subject or text.
+    std::map<QString, QJsonObject> appRecords(const char *Kind, const char *Name = "subject")
+    {
+        std::map<QString, QJsonObject> found;
+        if (!app->Command("dump", "dumped", 10000))
+            return found;
+        QFile file(store);
+        if (!file.open(QIODevice::ReadOnly))
+            return found;
+        for (const QJsonValue &value : QJsonDocument::fromJson(file.readAll()).object().value(Kind).toArray())
+            found[value.toObject().value(Name).toString()] = value.toObject();
+        return found;
+    }
+    // What the app was asked for by ids (ids per request), or sent of events in lists 19
+    // (operations per page; the category pages left out).
+    std::vector<int> pages(const char *Key)
+    {
+        std::vector<int> sizes;
+        for (const QJsonValue &value : received()) {
+            const QJsonObject e = value.toObject();
+            if (!e.contains(Key))
+                continue;
+            int events = 0;
+            for (const QJsonValue &op : e.value(Key).toArray())
+                events +=
+                    op.isString() || op.toObject().value("fields").toObject().contains("subject") ? 1 : 0;
+            if (events)
+                sizes.push_back(events);
+        }
+        return sizes;
+    }
+    bool waitForDisconnect()
+    {
+        return qrvltest::waitUntil([&] { return thread->StatusText() == LangText(4292); });
+    }
+
+    qint32 calendar = 0;
+};
+
+QJsonObject phoneEvent(const QString &Id, const QString &Subject, const QString &Starts, const QString &Ends,
+                       const QJsonObject &More = {})
+{
+    QJsonObject event{{"id", Id}, {"subject", Subject}, {"starts", Starts}, {"ends", Ends}};
+    for (auto it = More.begin(); it != More.end(); ++it)
+        event.insert(it.key(), it.value());
+    return event;
+}
+
+QString day(int Offset, const char *Time = "10:00:00")
+{
+    return QDate::currentDate().addDays(Offset).toString(Qt::ISODate) + QLatin1Char(' ') +
+           QLatin1String(Time);
+}
+
+// A local time as the app writes it (UTC).
+QString utcText(TDateTime Local)
+{
+    return qrvl::DateTimeToQDateTime(Local, Qt::LocalTime)
+        .toUTC()
+        .toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+}
+
+TEST_F(AndroidEventsSyncTest, CategoriesAndEventsGoBothWaysAndARepeatedRunCarriesNothing)
+{
+    // Built-in category 5 matches the phone's 5 whatever the names; "Work" matches by name only.
+    qint32 work = 0;
+    int programCategories = 0;
+    {
+        TCategoryList categories(db.get());
+        categories.Load({ctCategory});
+        ASSERT_NE(categories.FindCategory(5), nullptr);
+        TCategory *byName = categories.AddNew();
+        byName->SetName(QStringLiteral("Work"));
+        categories.Store(false);
+        work = byName->idCategory();
+        programCategories = categories.Count();
+    }
+    ASSERT_NE(work, 5);
+    const TDateTime today = qrvl::DateToDateTime(QDate::currentDate());
+    addEvent(QStringLiteral("Desk"), today + 2 + 9.0 / 24, [&](TTask &Event) {
+        Event.Category().SetidCategory(work);
+        Event.SetPriority(-3);
+    });
+    addEvent(QStringLiteral("Holiday"), today + 5, [&](TTask &Event) {
+        Event.SetAllDay(true);
+        Event.SetStartTime(today + 5);
+        Event.SetEndTime(today + 7);
+    });
+
+    ASSERT_TRUE(startRun(addProfile({itTask}, AppUUID)));
+    const QJsonArray categories{QJsonObject{{"id", "5"},
+                                            {"text", "Personal"},
+                                            {"lastModified", QDateTime::currentDateTimeUtc().toString(
+                                                                 QStringLiteral("yyyy-MM-dd hh:mm:ss"))}},
+                                QJsonObject{{"id", "500"}, {"text", "Work"}}};
+    const QJsonArray phone{
+        phoneEvent("20", "Dentist", day(3), day(3, "11:00:00"), {{"categoryId", "500"}, {"priority", "5"}}),
+        phoneEvent("21", "Trip", day(10, "00:00:00"), day(11, "00:00:00"), {{"allDay", "1"}}),
+    };
+    ASSERT_TRUE(startApp(0, QJsonObject{{"categories", categories}, {"events", phone}}))
+        << app->Errors().toStdString();
+    ASSERT_TRUE(syncOnce(1));
+    EXPECT_TRUE(thread->StatusText().isEmpty()) << thread->StatusText().toStdString();
+
+    TTaskList list(db.get(), false);
+    auto local = events(list);
+    ASSERT_EQ(local.count("Dentist"), 1u);
+    EXPECT_EQ(local["Dentist"]->Category().idCategory(), work);
+    EXPECT_EQ(local["Dentist"]->Priority(), -3);
+    ASSERT_EQ(local.count("Trip"), 1u);
+    EXPECT_TRUE(local["Trip"]->AllDay());
+    // The phone's last day is the 11th: here the event ends at the midnight after it.
+    EXPECT_EQ(qrvl::DateOf(local["Trip"]->StartTime()), QDate::currentDate().addDays(10));
+    EXPECT_EQ(qrvl::DateOf(local["Trip"]->EndTime()), QDate::currentDate().addDays(12));
+
+    auto sent = appRecords("events");
+    ASSERT_EQ(sent.count("Desk"), 1u) << QJsonDocument(received()).toJson().toStdString();
+    EXPECT_EQ(sent["Desk"].value("categoryId").toString(), QStringLiteral("500"));
+    // Program -3 goes up as the app's value that comes back as -3.
+    EXPECT_EQ(sent["Desk"].value("priority").toString(), QStringLiteral("5"));
+    ASSERT_EQ(sent.count("Holiday"), 1u);
+    EXPECT_EQ(sent["Holiday"].value("allDay").toString(), QStringLiteral("1"));
+    EXPECT_EQ(sent["Holiday"].value("starts").toString().left(10),
+              QDate::currentDate().addDays(5).toString(Qt::ISODate));
+    EXPECT_EQ(sent["Holiday"].value("ends").toString().left(10),
+              QDate::currentDate().addDays(6).toString(Qt::ISODate));
+    // The app's category 5 is the program's, whose name the later change (the app's) gives it;
+    // no category is made twice on either side.
+    TCategoryList after(db.get());
+    after.Load({ctCategory});
+    EXPECT_EQ(after.Count(), programCategories);
+    ASSERT_NE(after.FindCategory(5), nullptr);
+    EXPECT_EQ(after.FindCategory(5)->Name(), QStringLiteral("Personal"));
+    auto appCategories = appRecords("categories", "text");
+    EXPECT_EQ(int(appCategories.size()), programCategories);
+    EXPECT_EQ(appCategories.count("Work"), 1u);
+    EXPECT_EQ(appCategories["Personal"].value("id").toString(), QStringLiteral("5"));
+    EXPECT_EQ(mappings(AnSMapCategories), programCategories);
+    EXPECT_EQ(mappings(AnSMapEvents), 4);
+
+    // The mappings hold the ids the app keeps the new events under.
+    TSyncInfoList map(db.get(), stAndroid);
+    map.Load(AppClient, AnSMapEvents);
+    EXPECT_GE(map.IndexOfSyncInfo(sent["Desk"].value("id").toString().toLongLong(), false), 0) << [&] {
+        QString all;
+        for (int m = 0; m < map.Count(); ++m)
+            all += QStringLiteral("%1>%2 ").arg(map.Get(m)->idRecord()).arg(map.Get(m)->idLocalRecord());
+        return (all + QJsonDocument(sent["Desk"]).toJson()).toStdString();
+    }();
+
+    // Nothing changed since: the next run asks for nothing by id and sends nothing.
+    const int before = int(received().size());
+    ASSERT_TRUE(syncOnce(2));
+    const QStringList second = commands().mid(before);
+    EXPECT_EQ(second, (QStringList{"4/7", "23/2", "18/2", "4/2"}));
+    TTaskList again(db.get(), false);
+    EXPECT_EQ(events(again).size(), 4u);
+}
+
+TEST_F(AndroidEventsSyncTest, ManyNewEventsAreAskedForAndSentFiftyAtATime)
+{
+    const TDateTime today = qrvl::DateToDateTime(QDate::currentDate());
+    for (int i = 0; i < 120; ++i)
+        addEvent(QStringLiteral("Here %1").arg(i), today + 1 + i / 24.0);
+    QJsonArray phone;
+    for (int i = 0; i < 120; ++i)
+        phone.append(phoneEvent(QString::number(100 + i), QStringLiteral("There %1").arg(i),
+                                day(40, "08:00:00"), day(40, "09:00:00")));
+    ASSERT_TRUE(startRun(addProfile({itTask}, AppUUID)));
+    ASSERT_TRUE(startApp(0, QJsonObject{{"events", phone}})) << app->Errors().toStdString();
+    ASSERT_TRUE(syncOnce(1));
+    EXPECT_TRUE(thread->StatusText().isEmpty())
+        << thread->StatusText().toStdString() << " " << commands().join(" ").toStdString();
+    EXPECT_EQ(pages("ids"), (std::vector<int>{50, 50, 20}));
+    EXPECT_EQ(pages("ops"), (std::vector<int>{50, 50, 20}));
+    TTaskList list(db.get(), false);
+    EXPECT_EQ(events(list).size(), 240u);
+    EXPECT_EQ(mappings(AnSMapEvents), 240);
+}
+
+TEST_F(AndroidEventsSyncTest, AChangedProfileCalendarMakesItsEventsNew)
+{
+    const TDateTime today = qrvl::DateToDateTime(QDate::currentDate());
+    addEvent(QStringLiteral("Standup"), today + 1 + 9.0 / 24);
+    // A calendar that no longer exists, and mappings of an earlier calendar's event.
+    const qint32 profile = addProfile({itTask}, AppUUID, [](TThreadParam &p) {
+        p.Params().SetValue(QStringLiteral("idCalendar"), QStringLiteral("987654"));
+    });
+    {
+        TSyncInfoList map(db.get(), stAndroid);
+        map.Load(AppClient, AnSMapEvents);
+        map.Add(31, 123456, QString(), QString());
+        map.Store(true, false);
+    }
+    ASSERT_TRUE(startRun(profile));
+    const QJsonArray phone{
+        phoneEvent("31", "Standup", utcText(today + 1 + 9.0 / 24), utcText(today + 1 + 10.0 / 24))};
+    ASSERT_TRUE(startApp(0, QJsonObject{{"events", phone}})) << app->Errors().toStdString();
+    ASSERT_TRUE(syncOnce(1));
+    EXPECT_EQ(storedParams(profile).Value(QStringLiteral("idCalendar")), QString::number(calendar));
+    // The phone's event is the program's by start, end and title: neither side gets a copy.
+    TTaskList list(db.get(), false);
+    EXPECT_EQ(events(list).size(), 1u);
+    EXPECT_TRUE(pages("ops").empty());
+    TSyncInfoList map(db.get(), stAndroid);
+    map.Load(AppClient, AnSMapEvents);
+    ASSERT_EQ(map.Count(), 1);
+    EXPECT_EQ(map.Get(0)->idRecord(), 31);
+    EXPECT_NE(map.Get(0)->idLocalRecord(), 123456);
+}
+
+// An app that leaves while the first pass waits for its records, or while the second pass's
+// changes go up, leaves nothing of that pass stored; the next run starts from there.
+TEST_F(AndroidEventsSyncTest, AnAppLeavingInEitherPassLeavesNothingStored)
+{
+    for (const char *how : {"close-on=18/0", "close-mid-page"}) {
+        SCOPED_TRACE(how);
+        TearDown();
+        SetUp();
+        const TDateTime today = qrvl::DateToDateTime(QDate::currentDate());
+        addEvent(QStringLiteral("Here"), today + 1 + 9.0 / 24);
+        const QJsonArray phone{phoneEvent("40", "There", day(2), day(2, "11:00:00")),
+                               phoneEvent("41", "Elsewhere", day(3), day(3, "11:00:00"))};
+        ASSERT_TRUE(startRun(addProfile({itTask}, AppUUID)));
+        ASSERT_TRUE(startApp(0, QJsonObject{{"events", phone}})) << app->Errors().toStdString();
+        ASSERT_TRUE(app->Command(QByteArray("connect ") + how, "connected", 10000));
+        ASSERT_TRUE(waitForDisconnect()) << thread->StatusText().toStdString();
+        TTaskList list(db.get(), false);
+        EXPECT_EQ(events(list).size(), 1u);
+        EXPECT_EQ(mappings(AnSMapEvents), 0);
+        EXPECT_EQ(appRecords("events").size(), 2u);
+
+        ASSERT_TRUE(syncOnce(1));
+        TTaskList after(db.get(), false);
+        EXPECT_EQ(events(after).size(), 3u);
+        EXPECT_EQ(mappings(AnSMapEvents), 3);
+        EXPECT_EQ(appRecords("events").size(), 3u);
+    }
+}
+
+} // namespace
