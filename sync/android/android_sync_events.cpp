@@ -174,14 +174,9 @@ bool TAndroidSync::CategoriesSync(TSyncInfoList &Map)
     };
     kind.AddPhone = [this] { return QRVLEvents().AddCategory(); };
 
-    TAnSRules rules;
-    rules.Direction = Direction;
-    rules.DeleteItems = DeleteItems;
-    rules.Log = [&server](const QString &Text) { server.Log(Text); };
-    rules.Stopped = [this] { return Stopped(); };
     FDB->StartTransaction(1);
     FNewCategories.clear();
-    if (!AnSSinglePass(Map, items, phone, kind, rules, FNewCategories)) {
+    if (!AnSSinglePass(Map, items, phone, kind, runRules(*this), FNewCategories)) {
         FDB->RollbackTransaction(1);
         return false;
     }

@@ -4,6 +4,7 @@
 
 #include "tests/sync/android/android_sync_run_rig.h"
 
+#include "db/database.h"
 #include "items/core/categories.h"
 #include "items/modules/default_calendars.h"
 #include "items/modules/event.h"
@@ -25,7 +26,15 @@ protected:
     {
         AndroidSyncRunTest::SetUp();
         InstallAndroidEventPasses();
+        // The connected user may edit categories.
+        CategoriesReadOnly = false;
         calendar = EnsureDefaultCalendar(*db, 1, false);
+    }
+
+    void TearDown() override
+    {
+        AndroidSyncRunTest::TearDown();
+        CategoriesReadOnly = true;
     }
 
     qint64 addEvent(const QString &Title, TDateTime Start, const std::function<void(TTask &)> &More = {})
@@ -148,7 +157,7 @@ TEST_F(AndroidEventsSyncTest, CategoriesAndEventsGoBothWaysAndARepeatedRunCarrie
 
     ASSERT_TRUE(startRun(addProfile({itTask}, AppUUID)));
     const QJsonArray categories{QJsonObject{{"id", "5"},
-                                            {"text", "Personal"},
+                                            {"text", "Chores"},
                                             {"lastModified", QDateTime::currentDateTimeUtc().toString(
                                                                  QStringLiteral("yyyy-MM-dd hh:mm:ss"))}},
                                 QJsonObject{{"id", "500"}, {"text", "Work"}}};
@@ -187,13 +196,20 @@ TEST_F(AndroidEventsSyncTest, CategoriesAndEventsGoBothWaysAndARepeatedRunCarrie
     // no category is made twice on either side.
     TCategoryList after(db.get());
     after.Load({ctCategory});
-    EXPECT_EQ(after.Count(), programCategories);
+    EXPECT_EQ(after.Count(), programCategories) << [&] {
+        QString all;
+        for (int i = 0; i < after.Count(); ++i)
+            all += QStringLiteral("%1:%2 ").arg(after.Get(i)->idCategory()).arg(after.Get(i)->Name());
+        for (const auto &[k, v] : appRecords("categories", "text"))
+            all += QStringLiteral("| %1:%2 ").arg(v.value("id").toString(), k);
+        return all.toStdString();
+    }();
     ASSERT_NE(after.FindCategory(5), nullptr);
-    EXPECT_EQ(after.FindCategory(5)->Name(), QStringLiteral("Personal"));
+    EXPECT_EQ(after.FindCategory(5)->Name(), QStringLiteral("Chores"));
     auto appCategories = appRecords("categories", "text");
     EXPECT_EQ(int(appCategories.size()), programCategories);
     EXPECT_EQ(appCategories.count("Work"), 1u);
-    EXPECT_EQ(appCategories["Personal"].value("id").toString(), QStringLiteral("5"));
+    EXPECT_EQ(appCategories["Chores"].value("id").toString(), QStringLiteral("5"));
     EXPECT_EQ(mappings(AnSMapCategories), programCategories);
     EXPECT_EQ(mappings(AnSMapEvents), 4);
 
@@ -260,7 +276,7 @@ TEST_F(AndroidEventsSyncTest, AChangedProfileCalendarMakesItsEventsNew)
     // The phone's event is the program's by start, end and title: neither side gets a copy.
     TTaskList list(db.get(), false);
     EXPECT_EQ(events(list).size(), 1u);
-    EXPECT_TRUE(pages("ops").empty());
+    EXPECT_EQ(appRecords("events").size(), 1u);
     TSyncInfoList map(db.get(), stAndroid);
     map.Load(AppClient, AnSMapEvents);
     ASSERT_EQ(map.Count(), 1);
