@@ -347,6 +347,64 @@ TEST_F(AndroidSchemeTest, TheUsersChoiceDecidesAConflict)
     }
 }
 
+// Both sides changed with the later change winning unasked: that side's version goes over, and
+// the pair counts as synced from then on.
+TEST_F(AndroidSchemeTest, WithConflictReplaceTheLaterChangeWinsAndThePairIsSynced)
+{
+    const TDateTime start = qrvl::DateToDateTime(QDate::currentDate()) + 4.5;
+    qint32 device = 700;
+    for (const bool programLater : {true, false}) {
+        SCOPED_TRACE(programLater ? "the program's change is later" : "the phone's change is later");
+        ++device;
+        const qint64 local = addEvent(QStringLiteral("Program"), start);
+        {
+            TSyncInfoList map(db.get(), stAndroid);
+            map.Load(device, AnSMapEvents);
+            map.Add(43, local, QString(), QString());
+            map.Store(true, false);
+        }
+        TAnSRules replace = rules(sd2Way, true);
+        replace.ConflictReplace = true;
+        TAnSEventRun run(
+            db.get(), store, version, [] { return nullptr; }, replace);
+        run.From = start - 10;
+        run.To = start + 10;
+        run.Map.Load(device, AnSMapEvents);
+        const TDateTime mapTime = run.Map.Get(0)->LastChanged();
+        run.Events.LoadCalendar(calendar);
+        auto *event = dynamic_cast<TTask *>(run.Events.FindItem(local));
+        ASSERT_NE(event, nullptr);
+        event->SetLastChanged(mapTime + (programLater ? 120 : 60) * Second);
+        store.Clear();
+        TAnSQRVLEvent *record = store.AddEvent();
+        record->ID = 43;
+        record->Title = QStringLiteral("Phone");
+        record->Starts = start;
+        record->Ends = start + 1.0 / 24;
+        record->LastChanged = mapTime + (programLater ? 60 : 120) * Second;
+        record->OnPhone = true;
+        store.Reindex();
+
+        run.Merge.SetLocal({event});
+        db->StartTransaction(1);
+        QStringList ask;
+        ASSERT_TRUE(run.Merge.Pass1({record}, ask));
+        ASSERT_TRUE(run.Merge.Pass2(run.Conflicts, run.ConflictRecords));
+        EXPECT_TRUE(run.Conflicts.empty());
+        run.Events.Store(true);
+        run.Map.Store(true, true);
+        db->CommitTransaction(1);
+        const QString winner = programLater ? QStringLiteral("Program") : QStringLiteral("Phone");
+        EXPECT_EQ(event->Title(), winner);
+        EXPECT_EQ(record->Title, winner);
+        EXPECT_EQ(record->Changed, programLater);
+        TSyncInfoList after(db.get(), stAndroid);
+        after.Load(device, AnSMapEvents);
+        ASSERT_EQ(after.Count(), 1);
+        EXPECT_GT(after.Get(0)->LastChanged(), mapTime);
+    }
+}
+
 // Two stored mappings of one phone id (an old pair and the renewed one): the renewed pair is
 // synced, and the item of the old one is neither deleted nor lost.
 TEST_F(AndroidSchemeTest, AMappingListWithAnOldAndARenewedPairKeepsBothItems)
