@@ -11,6 +11,7 @@
 #include "items/modules/event_list.h"
 #include "sync/android/android_sync_events.h"
 #include "sync/android/android_sync_scheme.h"
+#include "sync/framework/sync_items.h"
 
 namespace {
 
@@ -282,6 +283,71 @@ TEST_F(AndroidEventsSyncTest, AChangedProfileCalendarMakesItsEventsNew)
     ASSERT_EQ(map.Count(), 1);
     EXPECT_EQ(map.Get(0)->idRecord(), 31);
     EXPECT_NE(map.Get(0)->idLocalRecord(), 123456);
+}
+
+// An event changed on both sides since the last run is offered in the change list; what the user
+// decides is what both sides keep, and a list closed without a decision changes nothing.
+TEST_F(AndroidEventsSyncTest, AConflictGoesToTheChangeList)
+{
+    enum THow { Confirmed, Cancelled, Skipped };
+    for (const THow how : {Confirmed, Cancelled, Skipped}) {
+        SCOPED_TRACE(int(how));
+        TearDown();
+        SetUp();
+        const TDateTime today = qrvl::DateToDateTime(QDate::currentDate());
+        const qint64 local = addEvent(QStringLiteral("Meeting"), today + 1 + 9.0 / 24);
+        const qint32 profile = addProfile({itTask}, AppUUID);
+        ASSERT_TRUE(startRun(profile));
+        ASSERT_TRUE(startApp(0, QJsonObject{})) << app->Errors().toStdString();
+        ASSERT_TRUE(syncOnce(1));
+        auto onPhone = appRecords("events");
+        ASSERT_EQ(onPhone.count("Meeting"), 1u);
+
+        // Both sides change it, the phone later.
+        {
+            TTaskList list(db.get(), false);
+            list.Load(QString::number(local));
+            auto *event = dynamic_cast<TTask *>(list.FindItem(local));
+            ASSERT_NE(event, nullptr);
+            event->SetTitle(QStringLiteral("Meeting here"));
+            list.Store(false);
+        }
+        QJsonObject changed = onPhone["Meeting"];
+        changed["subject"] = QStringLiteral("Meeting on the phone");
+        changed["lastModified"] =
+            QDateTime::currentDateTimeUtc().addSecs(120).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+        ASSERT_TRUE(startApp(0, QJsonObject{{"events", QJsonArray{changed}}})) << app->Errors().toStdString();
+
+        int offered = 0;
+        int preset = -1;
+        QString caption;
+        SyncPromptHooks().ShowSyncChangeList = [&](std::vector<TSyncItems> &Items, const QString &Captions,
+                                                   const QString &) {
+            offered = int(Items.size());
+            caption = Captions;
+            if (Items.empty())
+                return false;
+            preset = Items[0].Action;
+            Items[0].Action = how == Skipped ? saSkip : saTakePhone;
+            return how != Cancelled;
+        };
+        ASSERT_TRUE(syncOnce(1));
+        EXPECT_EQ(offered, 1);
+        EXPECT_EQ(preset, saTakePhone) << "the later change is offered";
+        EXPECT_EQ(caption, LangText(1208).replace(QLatin1String("%s"), QLatin1String("My Android")));
+        TTaskList list(db.get(), false);
+        list.Load(QString::number(local));
+        auto *event = dynamic_cast<TTask *>(list.FindItem(local));
+        ASSERT_NE(event, nullptr);
+        EXPECT_EQ(event->Title(),
+                  how == Confirmed ? QStringLiteral("Meeting on the phone") : QStringLiteral("Meeting here"));
+        EXPECT_EQ(appRecords("events").count("Meeting on the phone"), 1u);
+
+        // Undecided, the pair is offered again by the next run.
+        offered = 0;
+        ASSERT_TRUE(syncOnce(2));
+        EXPECT_EQ(offered, how == Confirmed ? 0 : 1);
+    }
 }
 
 // An app that leaves while the first pass waits for its records, or while the second pass's
