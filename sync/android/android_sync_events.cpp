@@ -14,6 +14,7 @@
 #include "items/modules/default_calendars.h"
 #include "items/modules/event.h"
 #include "items/modules/event_delete.h"
+#include "items/modules/event_series.h"
 #include "sync/android/android_server_ext.h"
 #include "sync/android/android_sync.h"
 
@@ -92,8 +93,13 @@ TAnSEventRun::TAnSEventRun(TDB *DB, TAnSQRVLEventStore &Store, const int &SyncVe
         return AnSInDateRange(Record.Starts, Record.Ends, From, To);
     };
     kind.Same = [](const TAnSQRVLEvent &Record, const TTask &Event) { return SameEvent(Record, Event); };
-    kind.FromPhone = [this, version](const TAnSQRVLEvent &Record, TTask &Event) {
-        return EventFromPhone(Record, Event, Ids, *version);
+    kind.FromPhone = [this, version, DB](const TAnSQRVLEvent &Record, TTask &Event) {
+        if (!EventFromPhone(Record, Event, Ids, *version))
+            return false;
+        // A series head's rule is stored with its rows now; the list stores the head alone.
+        if (Record.Repeating == 1 && Record.idParent == Record.ID && Record.RecType != TAnSQRVLEvent::NoRule)
+            Event.RepeatInfo().Store(*DB, true);
+        return true;
     };
     kind.ToPhone = [this, version](TTask &Event, TAnSQRVLEvent &Record) {
         EventToPhone(Event, Record, Ids, *version);
@@ -206,12 +212,15 @@ bool TAndroidSync::TasksSync1(QStringList &Ask)
     run.Events.LoadCalendar(calendar);
     run.Events.SetDefaultidCalendar(calendar);
 
-    // The events that stand for contacts' dates are the contacts'. Series heads go first, so
-    // that their occurrences find their phone ids.
+    // The events that stand for contacts' dates are the contacts'; the rows a series' rule
+    // generates the app makes from the rule itself. Series heads go first, so that their
+    // occurrences find their phone ids.
     std::vector<TTask *> heads, others;
     for (int i = 0; i < run.Events.Count(); ++i) {
         TTask *event = run.Events.Get(i);
         if (!event || event->idContact() != 0)
+            continue;
+        if (event->idParent() != 0 && event->idParent() != event->idItem() && event->Repeating() == 1)
             continue;
         (event->idParent() == event->idItem() ? heads : others).push_back(event);
     }

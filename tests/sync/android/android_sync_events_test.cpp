@@ -8,6 +8,7 @@
 #include "items/core/categories.h"
 #include "items/modules/default_calendars.h"
 #include "items/modules/event.h"
+#include "items/modules/event_series.h"
 #include "items/modules/event_list.h"
 #include "sync/android/android_sync_events.h"
 #include "sync/android/android_sync_scheme.h"
@@ -348,6 +349,53 @@ TEST_F(AndroidEventsSyncTest, AConflictGoesToTheChangeList)
         ASSERT_TRUE(syncOnce(2));
         EXPECT_EQ(offered, how == Confirmed ? 0 : 1);
     }
+}
+
+// A daily series from the phone with one occurrence moved: the program holds it as one series
+// with the moved occurrence under its head, and the next run carries nothing back.
+TEST_F(AndroidEventsSyncTest, ASeriesWithAMovedOccurrenceKeepsItsShape)
+{
+    const TDateTime today = qrvl::DateToDateTime(QDate::currentDate());
+    const TDateTime first = today + 2 + 8.0 / 24;
+    const QJsonObject head = phoneEvent(
+        "30", "Yoga", utcText(first), utcText(first + 1.0 / 24),
+        {{"repeating", "1"},
+         {"idParent", "30"},
+         {"recurrence", QJsonObject{{"recType", "0"},
+                                    {"recStartDate", QDate::currentDate().addDays(2).toString(Qt::ISODate)},
+                                    {"recNumber", "1"},
+                                    {"recRange", "0"},
+                                    {"recOcurrences", "4"}}}});
+    const QJsonObject moved =
+        phoneEvent("31", "Yoga", utcText(first + 1 + 3.0 / 24), utcText(first + 1 + 4.0 / 24),
+                   {{"repeating", "2"}, {"idParent", "30"}});
+    ASSERT_TRUE(startRun(addProfile({itTask}, AppUUID)));
+    ASSERT_TRUE(startApp(0, QJsonObject{{"events", QJsonArray{head, moved}}})) << app->Errors().toStdString();
+    ASSERT_TRUE(syncOnce(1));
+    EXPECT_TRUE(thread->StatusText().isEmpty()) << thread->StatusText().toStdString();
+
+    TSyncInfoList map(db.get(), stAndroid);
+    map.Load(AppClient, AnSMapEvents);
+    const int h = map.IndexOfSyncInfo(30, false), o = map.IndexOfSyncInfo(31, false);
+    ASSERT_GE(h, 0);
+    ASSERT_GE(o, 0);
+    TTaskList list(db.get(), false);
+    list.Load(QStringLiteral("%1,%2").arg(map.Get(h)->idLocalRecord()).arg(map.Get(o)->idLocalRecord()));
+    auto *headHere = dynamic_cast<TTask *>(list.FindItem(map.Get(h)->idLocalRecord()));
+    auto *movedHere = dynamic_cast<TTask *>(list.FindItem(map.Get(o)->idLocalRecord()));
+    ASSERT_NE(headHere, nullptr);
+    ASSERT_NE(movedHere, nullptr);
+    EXPECT_EQ(headHere->idParent(), headHere->idItem());
+    EXPECT_EQ(movedHere->idParent(), headHere->idItem());
+    EXPECT_NEAR(movedHere->StartTime(), first + 1 + 3.0 / 24, 1.0 / 86400);
+    headHere->RepeatInfo().Load(*db);
+    EXPECT_EQ(headHere->RepeatInfo().RepeatType(), rtDaily);
+    EXPECT_EQ(headHere->RepeatInfo().OccurCount(), 4);
+
+    const int before = int(received().size());
+    ASSERT_TRUE(syncOnce(2));
+    EXPECT_EQ(commands().mid(before), (QStringList{"4/7", "23/2", "18/2", "4/2"}))
+        << QJsonDocument(received()).toJson().toStdString();
 }
 
 // An app that leaves while the first pass waits for its records, or while the second pass's
