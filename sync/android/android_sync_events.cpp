@@ -101,7 +101,10 @@ TAnSEventRun::TAnSEventRun(TDB *DB, TAnSQRVLEventStore &Store, const int &SyncVe
             Event.RepeatInfo().Store(*DB, true);
         return true;
     };
-    kind.ToPhone = [this, version](TTask &Event, TAnSQRVLEvent &Record) {
+    kind.ToPhone = [this, version, DB](TTask &Event, TAnSQRVLEvent &Record) {
+        // A loaded head holds no rule until it is read: the app would get the defaults.
+        if (Event.Repeating() == 1 && Event.idParent() == Event.idItem())
+            Event.RepeatInfo().Load(*DB);
         EventToPhone(Event, Record, Ids, *version);
     };
     kind.AddLocal = [this] { return Events.AddNew(); };

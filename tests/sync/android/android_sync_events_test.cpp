@@ -398,6 +398,62 @@ TEST_F(AndroidEventsSyncTest, ASeriesWithAMovedOccurrenceKeepsItsShape)
         << QJsonDocument(received()).toJson().toStdString();
 }
 
+// A series of the program with a moved occurrence goes up as its head with the rule and the moved
+// occurrence under it; the rows the rule generates stay here.
+TEST_F(AndroidEventsSyncTest, AProgramSeriesGoesUpAsItsHeadAndItsMovedOccurrence)
+{
+    const TDateTime day = qrvl::DateToDateTime(QDate::currentDate()) + 2;
+    {
+        TTaskList list(db.get(), false);
+        list.SetDefaultidCalendar(calendar);
+        TTask *head = list.AddNew();
+        head->SetTitle(QStringLiteral("Standup"));
+        head->SetStartTime(day + 9.0 / 24);
+        head->SetEndTime(day + 10.0 / 24);
+        TTaskRepeatInfo &rule = head->RepeatInfo();
+        rule.SetStartDate(day);
+        rule.SetRepeatType(rtDaily);
+        rule.SetRepeatEndType(retOccurrence);
+        rule.SetOccurCount(4);
+        rule.Store(*db, false);
+        rule.LoadToExceptions();
+        const int changed = rule.AddChangingException(day + 1);
+        TTask *moved = rule.Exceptions()[size_t(changed)].Task;
+        ASSERT_NE(moved, nullptr);
+        moved->SetStartTime(day + 1 + 14.0 / 24);
+        moved->SetEndTime(day + 1 + 15.0 / 24);
+        rule.AddDeletedException(day + 2);
+        rule.StoreFromExceptions(false);
+    }
+    ASSERT_TRUE(startRun(addProfile({itTask}, AppUUID)));
+    ASSERT_TRUE(startApp(0, QJsonObject{})) << app->Errors().toStdString();
+    ASSERT_TRUE(syncOnce(1));
+    EXPECT_TRUE(thread->StatusText().isEmpty()) << thread->StatusText().toStdString();
+
+    QJsonArray sent;
+    for (const QJsonValue &value : [&] {
+             app->Command("dump", "dumped", 10000);
+             QFile file(store);
+             return file.open(QIODevice::ReadOnly)
+                        ? QJsonDocument::fromJson(file.readAll()).object().value("events").toArray()
+                        : QJsonArray();
+         }())
+        sent.append(value);
+    ASSERT_EQ(sent.size(), 2) << QJsonDocument(sent).toJson().toStdString();
+    QJsonObject head, moved;
+    for (const QJsonValue &value : sent)
+        (value["idParent"] == value["id"] ? head : moved) = value.toObject();
+    EXPECT_EQ(head.value("starts").toString(), utcText(day + 9.0 / 24));
+    EXPECT_TRUE(head.value("raw").toString().contains("<recOcurrences>4</recOcurrences>"))
+        << head.value("raw").toString().toStdString();
+    EXPECT_EQ(moved.value("idParent"), head.value("id"));
+    EXPECT_EQ(moved.value("starts").toString(), utcText(day + 1 + 14.0 / 24));
+
+    const int before = int(received().size());
+    ASSERT_TRUE(syncOnce(2));
+    EXPECT_EQ(commands().mid(before), (QStringList{"4/7", "23/2", "18/2", "4/2"}));
+}
+
 // An app that leaves while the first pass waits for its records, or while the second pass's
 // changes go up, leaves nothing of that pass stored; the next run starts from there.
 TEST_F(AndroidEventsSyncTest, AnAppLeavingInEitherPassLeavesNothingStored)
