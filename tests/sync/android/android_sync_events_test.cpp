@@ -3,6 +3,7 @@
 // calendar, and an app that leaves in the middle of either pass.
 
 #include "tests/sync/android/android_sync_run_rig.h"
+#include "tests/sync/android/android_event_fixtures.h"
 
 #include "db/database.h"
 #include "items/core/categories.h"
@@ -41,16 +42,7 @@ protected:
 
     qint64 addEvent(const QString &Title, TDateTime Start, const std::function<void(TTask &)> &More = {})
     {
-        TTaskList list(db.get(), false);
-        list.SetDefaultidCalendar(calendar);
-        TTask *event = list.AddNew();
-        event->SetTitle(Title);
-        event->SetStartTime(Start);
-        event->SetEndTime(Start + 1.0 / 24);
-        if (More)
-            More(*event);
-        list.Store(false);
-        return event->idItem();
+        return androidevents::storeEvent(*db, calendar, Title, Start, More);
     }
     // The calendar's events by title.
     std::map<QString, TTask *> events(TTaskList &List, qint32 Calendar = 0)
@@ -263,12 +255,7 @@ TEST_F(AndroidEventsSyncTest, AChangedProfileCalendarMakesItsEventsNew)
     const qint32 profile = addProfile({itTask}, AppUUID, [](TThreadParam &p) {
         p.Params().SetValue(QStringLiteral("idCalendar"), QStringLiteral("987654"));
     });
-    {
-        TSyncInfoList map(db.get(), stAndroid);
-        map.Load(AppClient, AnSMapEvents);
-        map.Add(31, 123456, QString(), QString());
-        map.Store(true, false);
-    }
+    androidevents::storeEventMapping(*db, AppClient, 31, 123456);
     ASSERT_TRUE(startRun(profile));
     const QJsonArray phone{
         phoneEvent("31", "Standup", utcText(today + 1 + 9.0 / 24), utcText(today + 1 + 10.0 / 24))};

@@ -11,12 +11,15 @@
 #include "sync/android/android_server_ext.h"
 #include "tests/common/test_support.h"
 #include "tests/items/schema_database.h"
+#include "tests/sync/android/android_event_fixtures.h"
 
 #include <gtest/gtest.h>
 
 #include <QSet>
 
 namespace {
+
+using namespace androidevents;
 
 constexpr TDateTime Second = 1.0 / 86400.0;
 
@@ -93,18 +96,7 @@ protected:
         ASSERT_GT(calendar, 0);
     }
 
-    // A stored event of the calendar.
-    qint64 addEvent(const QString &Title, TDateTime Start)
-    {
-        TTaskList list(db.get(), false);
-        list.SetDefaultidCalendar(calendar);
-        TTask *event = list.AddNew();
-        event->SetTitle(Title);
-        event->SetStartTime(Start);
-        event->SetEndTime(Start + 1.0 / 24);
-        list.Store(false);
-        return event->idItem();
-    }
+    qint64 addEvent(const QString &Title, TDateTime Start) { return storeEvent(*db, calendar, Title, Start); }
 
     TAnSRules rules(TSyncDirection Direction, bool DeleteItems)
     {
@@ -178,12 +170,7 @@ TEST_F(AndroidSchemeTest, AMappedPairFollowsTheProfilesRules)
         const TDateTime when = c.OutOfRange ? start - 400 : start;
         const qint64 local =
             c.Side == GoneInProgram ? 777000 + device : addEvent(QStringLiteral("Program"), when);
-        {
-            TSyncInfoList map(db.get(), stAndroid);
-            map.Load(device, AnSMapEvents);
-            map.Add(phoneId, local, QString(), QString());
-            map.Store(true, false);
-        }
+        storeEventMapping(*db, device, phoneId, local);
 
         TAnSEventRun run(
             db.get(), store, version, [] { return nullptr; }, rules(c.Direction, c.DeleteItems));
@@ -207,14 +194,8 @@ TEST_F(AndroidSchemeTest, AMappedPairFollowsTheProfilesRules)
         store.Clear();
         TAnSQRVLEvent *record = nullptr;
         if (c.Side != GoneOnPhone) {
-            record = store.AddEvent();
-            record->ID = phoneId;
-            record->Title = QStringLiteral("Phone");
-            record->Starts = when;
-            record->Ends = when + 1.0 / 24;
-            record->LastChanged = mapTime + c.PhoneSeconds * Second;
-            record->OnPhone = true;
-            store.Reindex();
+            record = addPhoneEvent(store, phoneId, QStringLiteral("Phone"), when,
+                                   mapTime + c.PhoneSeconds * Second);
         }
         std::vector<TAnSQRVLEvent *> phone;
         if (record)
@@ -287,12 +268,7 @@ TEST_F(AndroidSchemeTest, TheUsersChoiceDecidesAConflict)
         SCOPED_TRACE(choice);
         ++device;
         const qint64 local = addEvent(QStringLiteral("Program"), start);
-        {
-            TSyncInfoList map(db.get(), stAndroid);
-            map.Load(device, AnSMapEvents);
-            map.Add(42, local, QString(), QString());
-            map.Store(true, false);
-        }
+        storeEventMapping(*db, device, 42, local);
         TAnSEventRun run(
             db.get(), store, version, [] { return nullptr; }, rules(sd2Way, true));
         run.From = start - 10;
@@ -304,14 +280,8 @@ TEST_F(AndroidSchemeTest, TheUsersChoiceDecidesAConflict)
         ASSERT_NE(event, nullptr);
         event->SetLastChanged(mapTime + 60 * Second);
         store.Clear();
-        TAnSQRVLEvent *record = store.AddEvent();
-        record->ID = 42;
-        record->Title = QStringLiteral("Phone");
-        record->Starts = start;
-        record->Ends = start + 1.0 / 24;
-        record->LastChanged = mapTime + 120 * Second;
-        record->OnPhone = true;
-        store.Reindex();
+        TAnSQRVLEvent *record =
+            addPhoneEvent(store, 42, QStringLiteral("Phone"), start, mapTime + 120 * Second);
 
         const int loadedCount = run.Events.Count();
         run.Merge.SetLocal({event});
@@ -357,12 +327,7 @@ TEST_F(AndroidSchemeTest, WithConflictReplaceTheLaterChangeWinsAndThePairIsSynce
         SCOPED_TRACE(programLater ? "the program's change is later" : "the phone's change is later");
         ++device;
         const qint64 local = addEvent(QStringLiteral("Program"), start);
-        {
-            TSyncInfoList map(db.get(), stAndroid);
-            map.Load(device, AnSMapEvents);
-            map.Add(43, local, QString(), QString());
-            map.Store(true, false);
-        }
+        storeEventMapping(*db, device, 43, local);
         TAnSRules replace = rules(sd2Way, true);
         replace.ConflictReplace = true;
         TAnSEventRun run(
@@ -376,14 +341,8 @@ TEST_F(AndroidSchemeTest, WithConflictReplaceTheLaterChangeWinsAndThePairIsSynce
         ASSERT_NE(event, nullptr);
         event->SetLastChanged(mapTime + (programLater ? 120 : 60) * Second);
         store.Clear();
-        TAnSQRVLEvent *record = store.AddEvent();
-        record->ID = 43;
-        record->Title = QStringLiteral("Phone");
-        record->Starts = start;
-        record->Ends = start + 1.0 / 24;
-        record->LastChanged = mapTime + (programLater ? 60 : 120) * Second;
-        record->OnPhone = true;
-        store.Reindex();
+        TAnSQRVLEvent *record = addPhoneEvent(store, 43, QStringLiteral("Phone"), start,
+                                              mapTime + (programLater ? 60 : 120) * Second);
 
         run.Merge.SetLocal({event});
         db->StartTransaction(1);
@@ -412,13 +371,8 @@ TEST_F(AndroidSchemeTest, AMappingListWithAnOldAndARenewedPairKeepsBothItems)
     const TDateTime start = qrvl::DateToDateTime(QDate::currentDate()) + 2.5;
     const qint64 old = addEvent(QStringLiteral("Old"), start);
     const qint64 renewed = addEvent(QStringLiteral("Renewed"), start + 1);
-    {
-        TSyncInfoList map(db.get(), stAndroid);
-        map.Load(600, AnSMapEvents);
-        map.Add(77, old, QString(), QString());
-        map.Add(77, renewed, QString(), QString());
-        map.Store(true, false);
-    }
+    storeEventMapping(*db, 600, 77, old);
+    storeEventMapping(*db, 600, 77, renewed);
     TAnSEventRun run(
         db.get(), store, version, [] { return nullptr; }, rules(sd2Way, true));
     run.From = start - 10;
@@ -435,14 +389,8 @@ TEST_F(AndroidSchemeTest, AMappingListWithAnOldAndARenewedPairKeepsBothItems)
         mine.push_back(event);
     }
     store.Clear();
-    TAnSQRVLEvent *record = store.AddEvent();
-    record->ID = 77;
-    record->Title = QStringLiteral("Renewed");
-    record->Starts = start + 1;
-    record->Ends = start + 1 + 1.0 / 24;
-    record->LastChanged = mapTime - 3600 * Second;
-    record->OnPhone = true;
-    store.Reindex();
+    TAnSQRVLEvent *record =
+        addPhoneEvent(store, 77, QStringLiteral("Renewed"), start + 1, mapTime - 3600 * Second);
 
     run.Merge.SetLocal(mine);
     db->StartTransaction(1);
