@@ -226,6 +226,32 @@ TEST_F(AndroidEventsSyncTest, CategoriesAndEventsGoBothWaysAndARepeatedRunCarrie
     EXPECT_EQ(events(again).size(), 4u);
 }
 
+// A user who may not edit categories takes none of the app's: neither a new one nor a change.
+TEST_F(AndroidEventsSyncTest, WithoutTheRightToEditCategoriesTheAppsCategoriesAreNotTaken)
+{
+    CategoriesReadOnly = true;
+    QString before;
+    {
+        TCategoryList categories(db.get());
+        categories.Load({ctCategory});
+        ASSERT_NE(categories.FindCategory(5), nullptr);
+        before = categories.FindCategory(5)->Name();
+    }
+    const QString now = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    const QJsonArray categories{QJsonObject{{"id", "5"}, {"text", "Chores"}, {"lastModified", now}},
+                                QJsonObject{{"id", "600"}, {"text", "Garden"}, {"lastModified", now}}};
+    ASSERT_TRUE(startRun(addProfile({itTask}, AppUUID)));
+    ASSERT_TRUE(startApp(0, QJsonObject{{"categories", categories}})) << app->Errors().toStdString();
+    ASSERT_TRUE(syncOnce(1));
+    TCategoryList after(db.get());
+    after.Load({ctCategory});
+    EXPECT_EQ(after.FindCategory(5)->Name(), before);
+    EXPECT_EQ(after.IndexOfCategory(QStringLiteral("Garden")), -1);
+    TSyncInfoList map(db.get(), stAndroid);
+    map.Load(AppClient, AnSMapCategories);
+    EXPECT_EQ(map.IndexOfSyncInfo(600, false), -1) << "no mapping to a category that was never made";
+}
+
 TEST_F(AndroidEventsSyncTest, ManyNewEventsAreAskedForAndSentFiftyAtATime)
 {
     const TDateTime today = qrvl::DateToDateTime(QDate::currentDate());
