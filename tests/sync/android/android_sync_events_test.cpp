@@ -467,6 +467,50 @@ TEST_F(AndroidEventsSyncTest, AProgramSeriesGoesUpAsItsHeadAndItsMovedOccurrence
     EXPECT_EQ(commands().mid(before), (QStringList{"4/7", "23/2", "18/2", "4/2"}));
 }
 
+// The user stops the run in the change list: nothing of the pass is kept, neither the choice nor
+// the app's new event; the next run starts from the last stored state.
+TEST_F(AndroidEventsSyncTest, AStopInTheSecondPassKeepsNothingOfIt)
+{
+    const TDateTime today = qrvl::DateToDateTime(QDate::currentDate());
+    const qint64 local = addEvent(QStringLiteral("Meeting"), today + 1 + 9.0 / 24);
+    ASSERT_TRUE(startRun(addProfile({itTask}, AppUUID)));
+    ASSERT_TRUE(startApp(0, QJsonObject{})) << app->Errors().toStdString();
+    ASSERT_TRUE(syncOnce(1));
+    QJsonObject changed = appRecords("events")["Meeting"];
+    {
+        TTaskList list(db.get(), false);
+        list.Load(QString::number(local));
+        auto *event = dynamic_cast<TTask *>(list.FindItem(local));
+        ASSERT_NE(event, nullptr);
+        event->SetTitle(QStringLiteral("Meeting here"));
+        list.Store(false);
+    }
+    changed["subject"] = QStringLiteral("Meeting on the phone");
+    changed["lastModified"] =
+        QDateTime::currentDateTimeUtc().addSecs(120).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    const QJsonArray phone{changed, phoneEvent("50", "Lunch", day(4), day(4, "13:00:00"))};
+    ASSERT_TRUE(startApp(0, QJsonObject{{"events", phone}})) << app->Errors().toStdString();
+    std::atomic<bool> shown{false};
+    SyncPromptHooks().ShowSyncChangeList = [&](std::vector<TSyncItems> &Items, const QString &,
+                                               const QString &) {
+        for (TSyncItems &item : Items)
+            item.Action = saTakePhone;
+        thread->GetStatusInfo()->Cancel = true;
+        shown = true;
+        return true;
+    };
+    ASSERT_TRUE(app->Command("connect", "connected", 10000));
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return shown.load(); }));
+    // The app goes away; the run has nothing more to do with it.
+    app.reset();
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return !thread->StatusText().isEmpty(); }));
+    TTaskList list(db.get(), false);
+    auto here = events(list);
+    EXPECT_EQ(here.count("Meeting here"), 1u);
+    EXPECT_EQ(here.count("Lunch"), 0u);
+    EXPECT_EQ(mappings(AnSMapEvents), 1);
+}
+
 // An app that leaves while the first pass waits for its records, or while the second pass's
 // changes go up, leaves nothing of that pass stored; the next run starts from there.
 TEST_F(AndroidEventsSyncTest, AnAppLeavingInEitherPassLeavesNothingStored)
