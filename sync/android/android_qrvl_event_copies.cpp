@@ -144,7 +144,8 @@ void EventToPhone(TTask &Event, TAnSQRVLEvent &Record, const TAnSEventIds &Ids, 
     Record.Title = Event.Title();
     Record.Notes = SyncVersion >= 10 ? Event.TextHTML() : Event.Text();
     Record.Location = Event.Location();
-    Record.Completion = quint8(Event.Completion());
+    // No completion here (-1) is none for the app too, not 255.
+    Record.Completion = quint8(std::clamp(int(Event.Completion()), 0, 100));
     Record.Priority = qint8(AnSPriorityFromProgram(Event.Priority()));
     Record.Exclusive = Event.Exclusive();
     remindersToPhone(Event.Reminders(), Record.Reminders);

@@ -180,6 +180,8 @@ TEST_F(AndroidEventsSyncTest, CategoriesAndEventsGoBothWaysAndARepeatedRunCarrie
     EXPECT_EQ(sent["Desk"].value("categoryId").toString(), QStringLiteral("500"));
     // Program -3 goes up as the app's value that comes back as -3.
     EXPECT_EQ(sent["Desk"].value("priority").toString(), QStringLiteral("5"));
+    // An event without completion has none on the phone either.
+    EXPECT_EQ(sent["Desk"].value("completion").toString(), QStringLiteral("0"));
     ASSERT_EQ(sent.count("Holiday"), 1u);
     EXPECT_EQ(sent["Holiday"].value("allDay").toString(), QStringLiteral("1"));
     EXPECT_EQ(sent["Holiday"].value("starts").toString().left(10),
