@@ -1,6 +1,7 @@
 #include "program/sync_setup.h"
 
 #include "sync/android/android_sync.h"
+#include "sync/android/android_sync_events.h"
 #include "sync/cloud/cloud_sync_thread.h"
 #include "sync/framework/sync_hooks.h"
 #include "sync/framework/sync_registry.h"
@@ -69,6 +70,7 @@ void InstallSyncFramework()
     SyncEngineHooks().iPhoneSyncRun = iPhoneSyncRun;
     SyncEngineHooks().NewAndroidSyncThread = NewAndroidSyncThread;
     SyncEngineHooks().AndroidSyncRun = AndroidSyncRun;
+    InstallAndroidEventPasses();
 
     TSyncPromptHooks &prompts = SyncPromptHooks();
     prompts.AskLogin = [](const QString &Caption, QString &Login, QString &Password, bool &Remember) {

@@ -11,11 +11,27 @@
 #include <algorithm>
 #include <cmath>
 
-void CategoryFromPhone(const TAnSQRVLCategory &Record, TCategory &Category)
+bool SameCategory(const TAnSQRVLCategory &Record, const TCategory &Category)
+{
+    if (Record.ID < 100)
+        return Record.ID == Category.idCategory();
+    return Record.Title == Category.Name();
+}
+
+bool SameEvent(const TAnSQRVLEvent &Record, const TTask &Event)
+{
+    // A stored time may differ from the travelled one below the second.
+    const auto same = [](TDateTime A, TDateTime B) { return std::fabs(A - B) < 0.5 / qrvl::SecondsPerDay; };
+    return same(Record.Starts, Event.StartTime()) && same(Record.Ends, Event.EndTime()) &&
+           Record.Title == Event.Title();
+}
+
+void CategoryFromPhone(const TAnSQRVLCategory &Record, TCategory &Category, int SyncVersion)
 {
     Category.SetName(Record.Title);
     Category.SetColor(qint32(Record.Color));
-    Category.SetIndex(Record.Index);
+    if (SyncVersion >= 10)
+        Category.SetIndex(Record.Index);
 }
 
 void CategoryToPhone(const TCategory &Category, TAnSQRVLCategory &Record)
@@ -99,7 +115,8 @@ void EventToPhone(TTask &Event, TAnSQRVLEvent &Record, const TAnSEventIds &Ids, 
     Record.Title = Event.Title();
     Record.Notes = SyncVersion >= 10 ? Event.TextHTML() : Event.Text();
     Record.Location = Event.Location();
-    Record.Completion = quint8(Event.Completion());
+    // No completion here (-1) is none for the app too, not 255.
+    Record.Completion = quint8(std::clamp(int(Event.Completion()), 0, 100));
     Record.Priority = qint8(AnSPriorityFromProgram(Event.Priority()));
     Record.Exclusive = Event.Exclusive();
     AnSRemindersToPhone(Event.Reminders(), Record.Reminders);

@@ -444,8 +444,12 @@ void TAnSQRVLEventStore::WriteIds(TXMLNode *Root, QStringList &Ids)
 
 void TAnSQRVLEventStore::settle(TAnSQRVLBaseItem *Record, bool Category, const TAnSStatus &Status)
 {
-    if (!AnSSettleRecord(*Record, Status))
+    const bool added = Status.Code == 0 && !Record->OnPhone && !Record->Deleted;
+    if (!AnSSettleRecord(*Record, Status)) {
+        if (added && Status.HasId)
+            takeAppsId(*Record, Category, Status);
         return;
+    }
     FOps.Forget(Record);
     if (Category) {
         const qint64 id = Record->ID;
@@ -456,6 +460,28 @@ void TAnSQRVLEventStore::settle(TAnSQRVLBaseItem *Record, bool Category, const T
     } else {
         RemoveEvent(static_cast<TAnSQRVLEvent *>(Record));
     }
+}
+
+void TAnSQRVLEventStore::takeAppsId(TAnSQRVLBaseItem &Record, bool Category, const TAnSStatus &Status)
+{
+    // The app keeps an added record under the id it answers with: whatever refers to the record
+    // from now on uses that one.
+    bool ok = false;
+    const qint64 id = Status.Id.trimmed().toLongLong(&ok);
+    if (!ok || id <= 0 || id == Record.ID)
+        return;
+    const qint64 before = Record.ID;
+    Record.ID = id;
+    for (const auto &event : FEvents) {
+        if (Category && event->CategoryID == before)
+            event->CategoryID = id;
+        if (!Category && event->idParent == before)
+            event->idParent = id;
+    }
+    if (Category)
+        reindexCategories();
+    else
+        reindexEvents();
 }
 
 template <class TRecord>

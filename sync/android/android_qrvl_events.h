@@ -145,6 +145,7 @@ public:
 
 private:
     void settle(TAnSQRVLBaseItem *Record, bool Category, const TAnSStatus &Status);
+    void takeAppsId(TAnSQRVLBaseItem &Record, bool Category, const TAnSStatus &Status);
     template <class TRecord>
     int addPage(std::vector<std::unique_ptr<TRecord>> &Records, TXMLNode *Container, const QString &Element,
                 int Room);
@@ -177,7 +178,13 @@ struct TAnSEventIds
 // At most this many of an item's reminders travel.
 constexpr int AnSMaxReminders = 5;
 
-void CategoryFromPhone(const TAnSQRVLCategory &Record, TCategory &Category);
+// A phone category below id 100 is the program's category of that id (the built-in ones keep
+// their ids on the phone); any other is the one of exactly its name.
+bool SameCategory(const TAnSQRVLCategory &Record, const TCategory &Category);
+// The same start, end and title; the times to the second, as they travel.
+bool SameEvent(const TAnSQRVLEvent &Record, const TTask &Event);
+// The record's index is taken from apps of sync version 10 on.
+void CategoryFromPhone(const TAnSQRVLCategory &Record, TCategory &Category, int SyncVersion = 10);
 void CategoryToPhone(const TCategory &Category, TAnSQRVLCategory &Record);
 // Nothing is written into an event the user may not write: false then. SyncVersion is the app's
 // (from 10 on the notes are HTML).

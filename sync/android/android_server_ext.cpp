@@ -135,6 +135,11 @@ void TAndroidServerExt::handleFullStatus(TAnSFullKind &Kind, const QByteArray &S
                 status.Code = AnSTextToInt(text, -1);
             else if (reader.Name() == QLatin1String("description"))
                 status.Description = text;
+            else if (reader.Name() == QLatin1String("id")) {
+                // The id the app keeps an added record under.
+                status.HasId = true;
+                status.Id = text.trimmed();
+            }
         }
     }
     const auto pending = Kind.Ops.Pending.find(status.OpNum);

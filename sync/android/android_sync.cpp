@@ -15,6 +15,7 @@
 #include "sync/android/android_qrvl_events.h"
 #include "sync/android/android_server_ext.h"
 #include "sync/android/android_tasks.h"
+#include "sync/android/android_sync_events.h"
 #include "sync/framework/sync_registry.h"
 #include "sync/iphone/iphone_scramble.h"
 
@@ -153,6 +154,7 @@ TAndroidSync::~TAndroidSync()
 {
     // A thread stopped in the middle of a run still ends its session on the way out.
     setSession(false);
+    resetKinds();
     FWatch.Clear();
     FThread->OnMessageException = nullptr;
     if (auto *android = dynamic_cast<TAndroidSyncThread *>(FThread))
@@ -198,6 +200,14 @@ void TAndroidSync::ClientConnected()
     }
     ListStage = true;
     Finished = false;
+    resetKinds();
+}
+
+void TAndroidSync::resetKinds()
+{
+    FEventRun.reset();
+    FNewCategories.clear();
+    CategoryMap.reset();
 }
 
 void TAndroidSync::ClientDisconnected()
@@ -206,6 +216,8 @@ void TAndroidSync::ClientDisconnected()
     if (status)
         status->Cancel = true;
     setSession(false);
+    // Uncommitted writes of a kind go with the close; what the kind held is let go when the next
+    // app connects (this may run nested in the kind's own send).
     if (FDB->Connected())
         FDB->CloseDataBase();
     if (Finished) {

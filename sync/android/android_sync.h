@@ -8,7 +8,9 @@
 // the sync thread: the server's sockets are polled by the thread's message loop.
 //
 // The kinds' own work (what is compared, copied and sent) is each kind's pass in
-// AndroidKindPasses(); a selected kind without a pass is skipped.
+// AndroidKindPasses(); a selected kind without a pass is skipped. The categories and events kind
+// is the driver's own (android_sync_events.cpp): the to-dos map their categories through the
+// category mappings it leaves.
 
 #include "items/core/item_types.h"
 #include "items/core/sync_profiles.h"
@@ -31,6 +33,10 @@ class TAnSQRVLEventStore;
 class TAnSPhoneBook;
 class TAnSTaskStore;
 class TAnSAttachmentStore;
+struct TAnSEventRun;
+class TAnSQRVLCategory;
+class TSyncInfo;
+class TSyncInfoList;
 class TAndroidSync;
 class TDB;
 class TLog;
@@ -131,6 +137,24 @@ public:
     // the app is told to abort. The thread goes on waiting.
     void MessageError(const std::exception_ptr &Failure);
 
+    // The categories and events kind. The category mappings stay for the to-dos until the app
+    // leaves; null until the categories were merged in this run.
+    std::unique_ptr<TSyncInfoList> CategoryMap;
+    // The single pass of the categories, in a transaction of its own, committed at its end; the
+    // mappings are loaded and changed but not stored. False when the run stopped (nothing is
+    // committed then).
+    bool CategoriesSync(TSyncInfoList &Map);
+    // The event passes of the kind's run (false when stopped); the first gives the phone ids
+    // whose full records are needed.
+    bool TasksSync1(QStringList &Ask);
+    bool TasksSync2();
+    void ApplyTaskConflicts();
+    // The app's answer to a category and event request is complete.
+    void QRVLEventsReceived();
+    // For the to-dos: the categories alone (18/0) when this run has not merged them yet, else
+    // the to-dos at once.
+    void RequestToDoCategories();
+
 private:
     void startNextKind();
     void kindReceived(TItemType Kind);
@@ -154,6 +178,12 @@ private:
     TSyncServerWatch FWatch;
     // From the checked hello to 4/2, an abort or the app's leaving.
     bool FSessionOpen = false;
+    // The events kind between its two answers.
+    std::unique_ptr<TAnSEventRun> FEventRun;
+    // The categories the single pass made, until the send gave them the app's ids.
+    std::vector<std::pair<TSyncInfo *, TAnSQRVLCategory *>> FNewCategories;
+    // Forgets what the events kind held of an earlier connection.
+    void resetKinds();
 };
 
 // The profile's run on its thread; returns when the thread is stopped.

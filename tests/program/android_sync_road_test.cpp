@@ -2,7 +2,8 @@
 // does: File > Sync > the profile's name starts its server, File > Sync > Sync status shows the
 // row waiting for the app, the test app (tests/servers/fake_android.py) connects, is checked and
 // runs an empty sync to its end; the row then hides, and starting the finished server again
-// from the menu is refused.
+// from the menu is refused. A profile with events brings the app's events into the calendar
+// window, and an event changed on both sides opens the change list.
 
 #include "tests/common/screenshot.h"
 #include "tests/common/wait_until.h"
@@ -11,7 +12,16 @@
 #include "tests/sync/framework/sync_fixture.h"
 
 #include "app/core/language.h"
+#include "controls/planner/plan_source.h"
+#include "items/modules/default_calendars.h"
+#include "items/modules/event.h"
+#include "items/modules/event_list.h"
+#include "modules/calendar/tasks_form.h"
+#include "program/calendar_setup.h"
 #include "program/sync_setup.h"
+#include "sync/widgets/sync_change_list.h"
+#include "tests/ui/common/modal_helper.h"
+#include "ui/common/view_load_threads.h"
 #include "sync/framework/sync_hooks.h"
 #include "sync/framework/sync_registry.h"
 #include "sync/framework/sync_thread.h"
@@ -27,7 +37,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMenu>
+#include <QTableWidget>
 #include <QTcpServer>
+#include <QToolButton>
 #include <QTest>
 
 namespace {
@@ -39,6 +51,7 @@ protected:
     {
         TPhonePairingRoadTest::SetUp();
         InstallSyncFramework();
+        InstallCalendarModuleServices();
     }
     void TearDown() override
     {
@@ -51,11 +64,12 @@ protected:
         SetStopSyncThreadHook({});
     }
     // The profile as the wizard leaves it after pairing the test app.
-    qint32 pairedProfile(quint16 Port)
+    qint32 pairedProfile(quint16 Port, TItemTypes Kinds = {})
     {
         TThreadParamList list(&form->Database());
         TThreadParam *p = list.AddNew();
         p->SetSyncType(stAndroid);
+        p->SetItemTypes(Kinds);
         p->SetName(QStringLiteral("Zoë's phone"));
         p->Params().SetValue(QStringLiteral("DeviceID"), QStringLiteral("A-7F3C"));
         p->Params().SetValue(QStringLiteral("Port"), QString::number(Port));
@@ -64,7 +78,49 @@ protected:
         return p->idThreadParam();
     }
     QAction *syncMenuEntry(const QString &Text) { return MainMenuEntry(form.get(), "FileSyncMI", Text); }
+    // The test app on Port with the store Content; it connects and leaves when the sync ended.
+    // False unless the run reached its end.
+    bool appSyncs(quint16 Port, const QJsonObject &Content)
+    {
+        const QString store = dir.filePath(QStringLiteral("events-app.json"));
+        {
+            QFile file(store);
+            if (!file.open(QIODevice::WriteOnly))
+                return false;
+            file.write(QJsonDocument(Content).toJson());
+        }
+        app = std::make_unique<TPeerProcess>(
+            SystemPython(),
+            QStringList{qrvltest::sourceDir() + QStringLiteral("/tests/servers/fake_android.py"), store,
+                        QString::number(Port)});
+        if (!app->Started() || !app->Command("connect leave-on-end", "connected", 20000))
+            return false;
+        return qrvltest::waitUntil(
+            [&] {
+                if (!app->Command("dump", "dumped", 20000))
+                    return false;
+                QFile file(store);
+                if (!file.open(QIODevice::ReadOnly))
+                    return false;
+                appStore = QJsonDocument::fromJson(file.readAll()).object();
+                for (const QJsonValue &e : appStore.value("received").toArray())
+                    if (e["type"].toInt() == 4 && e["id"].toInt() == 2)
+                        return true;
+                return false;
+            },
+            30000);
+    }
+    std::unique_ptr<TPeerProcess> app;
+    QJsonObject appStore;
 };
+
+// A local time as the app writes it.
+QString appTime(TDateTime Local)
+{
+    return qrvl::DateTimeToQDateTime(Local, Qt::LocalTime)
+        .toUTC()
+        .toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+}
 
 quint16 freePort()
 {
@@ -143,4 +199,87 @@ TEST_F(AndroidSyncRoadTest, TheProfileStartedFromTheMenuWaitsForTheAppAndSyncsIt
     entry->trigger();
     EXPECT_EQ(asked, QStringList{LangText(4272)});
     EXPECT_EQ(synctest::listedThreadOf(profile), thread);
+}
+
+TEST_F(AndroidSyncRoadTest, TheAppsEventsShowInTheCalendarAndAConflictOpensTheChangeList)
+{
+    form->resize(1200, 800);
+    const quint16 port = freePort();
+    ASSERT_NE(port, 0);
+    const qint32 profile = pairedProfile(port, {itTask});
+    const TDateTime tomorrow = qrvl::DateToDateTime(QDate::currentDate().addDays(1));
+    const TDateTime starts = tomorrow + 10.0 / 24;
+    const QJsonObject dentist{{"id", "20"},
+                              {"subject", "Dentist"},
+                              {"starts", appTime(starts)},
+                              {"ends", appTime(starts + 1.0 / 24)}};
+    QAction *entry = syncMenuEntry(QStringLiteral("Zoë's phone"));
+    ASSERT_NE(entry, nullptr);
+    entry->trigger();
+    ASSERT_TRUE(qrvltest::waitUntil([&] {
+        TBaseSynchrThread *thread = synctest::listedThreadOf(profile);
+        return thread && thread->HintText().contains(QStringLiteral("Port: ") + QString::number(port));
+    }));
+    ASSERT_TRUE(appSyncs(port, QJsonObject{{"events", QJsonArray{dentist}}}));
+    TBaseSynchrThread *thread = synctest::listedThreadOf(profile);
+    ASSERT_NE(thread, nullptr);
+    EXPECT_TRUE(thread->StatusText().isEmpty()) << thread->StatusText().toStdString();
+
+    // The calendar window shows the phone's event on its day.
+    form->setViewMode(1);
+    auto *calendar = qobject_cast<TTasksForm *>(form->ActiveForm());
+    ASSERT_NE(calendar, nullptr);
+    calendar->AskGoToDateHook = [&](TDateTime &Date, int &Mode) {
+        Date = tomorrow;
+        Mode = TTasksForm::vmWeek;
+        return true;
+    };
+    QTest::mouseClick(calendar->GoToBtn, Qt::LeftButton);
+    const auto shown = [&] {
+        QStringList titles;
+        for (int i = 0; i < calendar->TasksSource->Count(); ++i)
+            titles << calendar->TasksSource->Items(i)->Title();
+        return titles;
+    };
+    ASSERT_TRUE(qrvltest::waitUntil([&] {
+        return ViewLoadThreadCount() == 0 && shown().contains("Dentist");
+    })) << shown().join(", ").toStdString();
+    qrvltest::saveScreenshot(form.get(), QStringLiteral("android_sync_events_in_calendar"));
+
+    // Changed here and, later, on the phone: the next run asks which to keep.
+    {
+        TTaskList list(&form->Database(), false);
+        list.LoadCalendar(EnsureDefaultCalendar(form->Database(), 0, false));
+        TTask *event = nullptr;
+        for (int i = 0; i < list.Count(); ++i)
+            if (list.Get(i) && list.Get(i)->Title() == QLatin1String("Dentist"))
+                event = list.Get(i);
+        ASSERT_NE(event, nullptr);
+        event->SetTitle(QStringLiteral("Dentist, moved here"));
+        list.Store(false);
+    }
+    QJsonObject changed = dentist;
+    changed["subject"] = QStringLiteral("Dentist, moved on the phone");
+    changed["lastModified"] =
+        QDateTime::currentDateTimeUtc().addSecs(120).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    bool asked = false;
+    qrvltest::onNextModal<TSynchrForm>([&](TSynchrForm *list) {
+        asked = true;
+        [&] {
+            QTableWidget *table = list->SyncItemsLV();
+            ASSERT_EQ(table->rowCount(), 1);
+            EXPECT_EQ(list->TextLab()->text(), LangText(1204));
+            EXPECT_EQ(table->horizontalHeaderItem(3)->text(), QStringLiteral("Zoë's phone"));
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(list));
+            qrvltest::saveScreenshot(list, QStringLiteral("android_sync_change_list"));
+        }();
+        // The phone's later version is offered: OK takes it.
+        QTest::mouseClick(list->OKBtn(), Qt::LeftButton);
+    });
+    ASSERT_TRUE(appSyncs(port, QJsonObject{{"events", QJsonArray{changed}}}));
+    EXPECT_TRUE(asked);
+    ASSERT_TRUE(qrvltest::waitUntil([&] {
+        QTest::mouseClick(calendar->GoToBtn, Qt::LeftButton);
+        return ViewLoadThreadCount() == 0 && shown().contains("Dentist, moved on the phone");
+    })) << shown().join(", ").toStdString();
 }

@@ -36,6 +36,7 @@ Switches of a connection:
   uuid=ID            the hello's "UUID" (default A-7F3C)
   leave-on-end       the connection is closed when the sync's end (4/2) or abort (4/6) comes
   close-on=T         the connection is closed, unanswered, when a command of type T comes
+                     (T/I: of type T and id I)
   bad-count          after the server info, an address-book page announcing 3 contacts with 1
   check=empty|wrong  the password pages' "checkText" is empty, or masked with another master
                      password (default: masked with the store's "masterPassword");
@@ -45,6 +46,9 @@ one element per value, as the reminders' "reminderTime"; a dict: a nested elemen
 "recurrence"; "raw": text written into the element as it is, for broken records). All of them
 (18/2) come as one page 17/0 with "count"; a request by ids (18/0 with "qrvlEvent" ids) gets the
 categories and the events of those ids, in the order asked; the bare 18/0 the categories alone.
+The categories and events of the desktop's list 19 that get code 0 are kept in the store: an
+added one under the id of its status (1000 + its opNum; references to its former id follow it),
+a changed one replaced, a deleted one removed, each with "lastModified" now.
 Attachments and to-dos: fake_android_todo.py; notes: fake_android_notes.py; passwords:
 fake_android_passwords.py.
 Address-book pages hold PAGE_SIZE contacts (default 50). Runs until standard input closes.
@@ -205,8 +209,40 @@ class App:
                 if given and type_ == 3 and op.tag == "contact":
                     given += element("contactId", 2000 + num)
                 first = False
+                if code == 0 and type_ == 19:
+                    self.apply_event_op(container.tag, op, 1000 + num)
                 text += "<status>%s%s%s</status>" % (element("opNum", num), element("code", code), given)
         return ops, command(type_, 0, "<statuses>%s</statuses>" % text)
+
+    def apply_event_op(self, container, op, new_id):
+        """Keeps a category or event of the desktop's list 19 as the app would: an added one under
+        the id of its status (what refers to its former id follows), the change time now."""
+        records = self.store.setdefault("categories" if container == "categories" else "events", [])
+        renamed = self.__dict__.setdefault("renamed", {})
+        fields, raw = {}, ""
+        for c in op:
+            if c.tag in ("opNum", "operation"):
+                continue
+            if len(c):
+                raw += ET.tostring(c, encoding="unicode")
+            else:
+                fields[c.tag] = renamed.get(c.text, c.text) if c.tag in ("idParent", "categoryId") else (c.text or "")
+        if raw:
+            fields["raw"] = raw
+        fields["lastModified"] = datetime.now(timezone.utc).strftime("%Y-%m-%d %H:%M:%S")
+        operation = int(op.findtext("operation"))
+        at = [i for i, r in enumerate(records) if str(r.get("id")) == fields.get("id")]
+        if operation == 0:
+            renamed[fields.get("id")] = str(new_id)
+            if fields.get("idParent") == fields.get("id"):
+                fields["idParent"] = str(new_id)
+            fields["id"] = str(new_id)
+            records.append(fields)
+        elif operation == 2:
+            for i in reversed(at):
+                del records[i]
+        elif at:
+            records[at[-1]] = fields
 
     def handle(self, conn, opts, doc):
         root = ET.fromstring(doc)
@@ -214,7 +250,7 @@ class App:
         entry = {"type": type_, "id": id_}
         reply = None
         with self.lock:
-            if str(type_) == switch(opts, "close-on"):
+            if switch(opts, "close-on") in (str(type_), "%d/%d" % (type_, id_)):
                 self.received.append(entry)
                 return False
             if type_ == 2:
