@@ -54,6 +54,22 @@ std::map<TItemType, TAndroidKindPass> &AndroidKindPasses()
     return passes;
 }
 
+TAndroidContactForms &AndroidContactForms()
+{
+    static TAndroidContactForms forms;
+    return forms;
+}
+
+const TAndroidKindPass *TAndroidSync::passOf(TItemType Kind) const
+{
+    if (Kind == itContact) {
+        const TAndroidContactForms &forms = AndroidContactForms();
+        return FServer->NewContactsType ? &forms.Full : &forms.PhoneBook;
+    }
+    const auto pass = AndroidKindPasses().find(Kind);
+    return pass == AndroidKindPasses().end() ? nullptr : &pass->second;
+}
+
 TAndroidSyncThread::TAndroidSyncThread(qint32 ProfileID, const TDB &Connection, bool Background)
     : TSynchrThread(ProfileID, Connection, Background)
 {
@@ -278,8 +294,8 @@ void TAndroidSync::startNextKind()
     for (const TKindStep &step : KindSteps) {
         if (!ItemTypes.contains(step.Kind) || KindsDone.contains(step.Kind))
             continue;
-        const auto pass = AndroidKindPasses().find(step.Kind);
-        if (pass == AndroidKindPasses().end() || !pass->second.Start) {
+        const TAndroidKindPass *pass = passOf(step.Kind);
+        if (!pass || !pass->Start) {
             // This program does not carry the kind yet.
             KindsDone.insert(step.Kind);
             continue;
@@ -288,7 +304,7 @@ void TAndroidSync::startNextKind()
         const bool newContacts = step.Kind == itContact && FServer->NewContactsType;
         SetStatusStepCount(newContacts ? 8 : step.Steps);
         StatusStep();
-        pass->second.Start(*this);
+        pass->Start(*this);
         return;
     }
     FinishSync();
@@ -296,9 +312,9 @@ void TAndroidSync::startNextKind()
 
 void TAndroidSync::kindReceived(TItemType Kind)
 {
-    const auto pass = AndroidKindPasses().find(Kind);
-    if (pass != AndroidKindPasses().end() && pass->second.Received) {
-        pass->second.Received(*this);
+    const TAndroidKindPass *pass = passOf(Kind);
+    if (pass && pass->Received) {
+        pass->Received(*this);
         return;
     }
     KindDone(Kind);

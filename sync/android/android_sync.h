@@ -61,6 +61,15 @@ struct TAndroidKindPass
 // By kind bit (itContact, itTask, itToDo, itNote, itPassEntry). Filled at start-up, before any
 // run.
 std::map<TItemType, TAndroidKindPass> &AndroidKindPasses();
+// The contacts kind comes in two forms, by the app's hello: the app's own full contacts (the hello
+// holds "newContactsType") or the phone's address book. Each form registers its pass here; the
+// contacts kind runs the one the connected app speaks (AndroidKindPasses()[itContact] is not used).
+struct TAndroidContactForms
+{
+    TAndroidKindPass Full;
+    TAndroidKindPass PhoneBook;
+};
+TAndroidContactForms &AndroidContactForms();
 
 class TAndroidSyncThread : public TSynchrThread
 {
@@ -157,6 +166,8 @@ public:
 
 private:
     void startNextKind();
+    // The pass of a kind for the connected app; null when the program does not carry it.
+    const TAndroidKindPass *passOf(TItemType Kind) const;
     void kindReceived(TItemType Kind);
     void log(const QString &Text);
     // Opens or closes the run's session with the status window, once each way.

@@ -91,6 +91,7 @@ protected:
         SyncEngineHooks() = {};
         SyncPromptHooks() = {};
         AndroidKindPasses().clear();
+        AndroidContactForms() = {};
         SchemaDatabaseTest::TearDown();
     }
 

@@ -208,8 +208,8 @@ TEST_F(AndroidSyncRunTest, TheRunReadsThePhonesOwnAddressBook)
 {
     std::atomic<int> contacts{-1}, groups{-1};
     std::atomic<bool> inGroup{false};
-    AndroidKindPasses()[itContact].Start = [](TAndroidSync &Sync) { Sync.Server().RequestPhoneContacts(); };
-    AndroidKindPasses()[itContact].Received = [&](TAndroidSync &Sync) {
+    AndroidContactForms().PhoneBook.Start = [](TAndroidSync &Sync) { Sync.Server().RequestPhoneContacts(); };
+    AndroidContactForms().PhoneBook.Received = [&](TAndroidSync &Sync) {
         contacts = Sync.PhoneBook().ContactCount();
         groups = Sync.PhoneBook().ContGroupCount();
         inGroup = contacts > 0 &&
@@ -230,6 +230,29 @@ TEST_F(AndroidSyncRunTest, TheRunReadsThePhonesOwnAddressBook)
     EXPECT_EQ(contacts, 2);
     EXPECT_EQ(groups, 1);
     EXPECT_TRUE(inGroup);
+}
+
+// The contacts kind runs the form the app's hello asks for: its own full contacts with
+// "newContactsType", else the phone's address book; one run per connection, either way.
+TEST_F(AndroidSyncRunTest, TheContactsKindRunsTheFormTheAppSpeaks)
+{
+    QStringList ran;
+    AndroidContactForms().Full.Start = [&](TAndroidSync &Sync) {
+        ran << QStringLiteral("full");
+        Sync.Server().RequestAllQRVLContacts();
+    };
+    AndroidContactForms().PhoneBook.Start = [&](TAndroidSync &Sync) {
+        ran << QStringLiteral("phone book");
+        Sync.Server().RequestPhoneContacts();
+    };
+    ASSERT_TRUE(startRun(addProfile({itContact}, AppUUID)));
+    ASSERT_TRUE(startApp()) << app->Errors().toStdString();
+    ASSERT_TRUE(syncOnce(1, QStringLiteral("leave-on-end new-contacts")));
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return finishedRecord(); }));
+    ASSERT_TRUE(syncOnce(2));
+    thread.reset();
+    EXPECT_EQ(ran, (QStringList{"full", "phone book"}));
+    EXPECT_EQ(commands(), (QStringList{"4/7", "23/2", "21/2", "4/2", "4/7", "23/2", "2/0", "4/2"}));
 }
 
 // A command that fails aborts the run with its message shown; an app that leaves before the end
