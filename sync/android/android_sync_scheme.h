@@ -17,6 +17,7 @@
 #include "sync/framework/sync_items.h"
 
 #include <QHash>
+#include <QSet>
 #include <QStringList>
 
 #include <functional>

@@ -13,6 +13,8 @@ bool AnSSinglePass(TSyncInfoList &Map, const std::vector<Local *> &Items, const 
     QHash<qint64, Local *> local;
     for (Local *item : Items)
         local.insert(Kind.Id(*item), item);
+    // A kind's deletion may free its item: Items still holds it, and nothing may look at it again.
+    QSet<const Local *> deleted;
     const auto phoneOf = [](const TPhoneItemInfo *Info) { return static_cast<Record *>(Info->PhoneItem); };
 
     for (int m = Map.Count() - 1; m >= 0; --m) {
@@ -27,8 +29,9 @@ bool AnSSinglePass(TSyncInfoList &Map, const std::vector<Local *> &Items, const 
                 Map.Delete(m, true);
             } else if (Rules.DeleteItems) {
                 Rules.log(Kind.DeleteWord + QString::number(info->idLocalRecord()));
-                Kind.DeleteLocal(*item);
                 local.remove(info->idLocalRecord());
+                deleted.insert(item);
+                Kind.DeleteLocal(*item);
                 Map.Delete(m, true);
             } else {
                 // Left alone on both sides: the stored mapping stays.
@@ -55,7 +58,8 @@ bool AnSSinglePass(TSyncInfoList &Map, const std::vector<Local *> &Items, const 
     // New program items, in list order; taken ones are cleared.
     std::vector<Local *> fresh;
     for (Local *item : Items)
-        if (local.contains(Kind.Id(*item)) && Map.IndexOfSyncInfo(Kind.Id(*item), true) < 0)
+        if (!deleted.contains(item) && local.contains(Kind.Id(*item)) &&
+            Map.IndexOfSyncInfo(Kind.Id(*item), true) < 0)
             fresh.push_back(item);
     Rules.log(QStringLiteral("NewItems.Count %1").arg(fresh.size()));
 

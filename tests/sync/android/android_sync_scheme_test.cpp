@@ -17,6 +17,9 @@
 
 #include <QSet>
 
+#include <memory>
+#include <set>
+
 namespace {
 
 using namespace androidevents;
@@ -419,3 +422,92 @@ TEST_F(AndroidSchemeTest, AMappingListWithAnOldAndARenewedPairKeepsBothItems)
 }
 
 } // namespace
+
+namespace {
+
+// A small kind whose deletion frees the program's item, as the lists of groups and field
+// definitions do: once deleted, nothing of the pass may look at the item again.
+struct TFreedItem
+{
+    qint64 Id = 0;
+    QString Name;
+};
+
+} // namespace
+
+TEST_F(AndroidSchemeTest, TheSinglePassNeverLooksAtAnItemItDeleted)
+{
+    struct TCase
+    {
+        const char *Name;
+        TSyncDirection Direction;
+        // The program items 1 and 2; 1 is mapped to a phone record the phone no longer has.
+        bool PhoneHasTheNewOne;
+        QStringList Deleted;
+    };
+    const TCase cases[] = {
+        {"gone on the phone, both ways", sd2Way, true, {"one"}},
+        {"gone on the phone, the phone's data win, the unmapped one deleted too",
+         sdToQRVL,
+         false,
+         {"one", "two"}},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::set<const TFreedItem *> live;
+        std::vector<std::unique_ptr<TFreedItem>> owned;
+        std::vector<TFreedItem *> items;
+        for (const auto &[id, name] : {std::pair{qint64(1), "one"}, std::pair{qint64(2), "two"}}) {
+            owned.push_back(std::make_unique<TFreedItem>(TFreedItem{id, QString::fromLatin1(name)}));
+            items.push_back(owned.back().get());
+            live.insert(owned.back().get());
+        }
+        int touchedDead = 0;
+        const auto alive = [&](const TFreedItem &Item) {
+            if (!live.count(&Item))
+                ++touchedDead;
+        };
+        QStringList deleted;
+        TAnSSmallKind<TFreedItem, TAnSQRVLCategory> kind;
+        kind.DeleteWord = QStringLiteral("DeleteCategory ");
+        kind.Id = [&](const TFreedItem &Item) {
+            alive(Item);
+            return live.count(&Item) ? Item.Id : qint64(-1);
+        };
+        kind.LastChanged = [&](const TFreedItem &Item) {
+            alive(Item);
+            return TDateTime(0);
+        };
+        kind.Same = [&](const TAnSQRVLCategory &Record, const TFreedItem &Item) {
+            alive(Item);
+            return live.count(&Item) && Record.Title == Item.Name;
+        };
+        kind.FromPhone = [&](const TAnSQRVLCategory &, TFreedItem &Item) { alive(Item); };
+        kind.ToPhone = [&](TFreedItem &Item, TAnSQRVLCategory &) { alive(Item); };
+        kind.DeleteLocal = [&](TFreedItem &Item) {
+            alive(Item);
+            deleted << Item.Name;
+            live.erase(&Item);
+            for (auto &slot : owned)
+                if (slot.get() == &Item)
+                    slot.reset();
+        };
+        std::vector<std::unique_ptr<TAnSQRVLCategory>> records;
+        std::vector<TAnSQRVLCategory *> phone;
+        if (c.PhoneHasTheNewOne) {
+            records.push_back(std::make_unique<TAnSQRVLCategory>(&server, &store));
+            records.back()->ID = 702;
+            records.back()->Title = QStringLiteral("two");
+            phone.push_back(records.back().get());
+        }
+        TSyncInfoList map(db.get(), stAndroid);
+        map.Load(4711, AnSMapCategories);
+        map.Add(701, 1, QString(), QString());
+        TAnSMadeRecords<TAnSQRVLCategory> made;
+        db->StartTransaction(1);
+        EXPECT_TRUE(AnSSinglePass(map, items, phone, kind, rules(c.Direction, true), made));
+        db->RollbackTransaction(1);
+        EXPECT_EQ(touchedDead, 0);
+        EXPECT_EQ(deleted, c.Deleted);
+    }
+}
