@@ -479,6 +479,86 @@ TEST_F(AndroidPasswordsSyncTest, CustomFieldsFollowTheRightToEditThem)
     }
 }
 
+// Deleted on one side, deleted on the other: a field type, a group and an entry the phone
+// dropped leave the program, and a group and an entry the program dropped leave the phone.
+TEST_F(AndroidPasswordsSyncTest, DeletionsOnEitherSideReachTheOther)
+{
+    const QJsonObject content{
+        {"passwordTypes", QJsonArray{QJsonObject{{"id", 3101}, {"name", "Seat"}},
+                                     QJsonObject{{"id", 3102}, {"name", "Gate"}}}},
+        {"passwordGroups",
+         QJsonArray{
+             QJsonObject{{"id", 71}, {"name", "Gone there"}, {"parentId", 0}, {"passwordIDs", ids({81})}},
+             QJsonObject{{"id", 72}, {"name", "Gone here"}, {"parentId", 0}, {"passwordIDs", ids({82})}},
+             QJsonObject{
+                 {"id", 73}, {"name", "Stays"}, {"parentId", 0}, {"passwordIDs", ids({81, 82, 83})}}}},
+        {"passwords",
+         QJsonArray{phoneEntry(81, "Dropped there", "a", "1"), phoneEntry(82, "Dropped here", "b", "2"),
+                    phoneEntry(83, "Kept", "c", "3")}}};
+    ASSERT_TRUE(startRun(passProfile([](TThreadParam &p) { p.SetDeleteItems(true); })));
+    ASSERT_TRUE(startApp(0, content)) << app->Errors().toStdString();
+    ASSERT_TRUE(syncOnce(1));
+    ASSERT_EQ(entries().size(), 3u);
+    ASSERT_EQ(groups().size(), 3u);
+    {
+        TPassGroupList list(db.get(), false);
+        list.LoadAll();
+        list.DeleteItem(list.FindItem(groups()["Gone here"]->idItem()), false, false);
+        TPassEntryList entryList(db.get(), false);
+        entryList.LoadAll();
+        entryList.DeleteItem(entryList.FindItem(entries()["Dropped here"]->idItem()), false, false);
+    }
+    ASSERT_TRUE(restartAppWith([](QJsonObject &Content) {
+        for (const auto &[key, id] : {std::pair{"passwordTypes", 3101}, std::pair{"passwordGroups", 71},
+                                      std::pair{"passwords", 81}}) {
+            QJsonArray kept;
+            for (const QJsonValue &value : Content.value(key).toArray())
+                if (value.toObject().value("id").toInteger() != id)
+                    kept.append(value);
+            Content[key] = kept;
+        }
+        // The app takes a deleted entry out of its groups, which changes them.
+        QJsonArray groups = Content.value("passwordGroups").toArray();
+        for (int i = 0; i < groups.size(); ++i) {
+            QJsonObject group = groups[i].toObject();
+            QJsonArray members;
+            for (const QJsonValue &id : group.value("passwordIDs").toArray())
+                if (id.toInteger() != 81)
+                    members.append(id);
+            if (members.size() != group.value("passwordIDs").toArray().size()) {
+                group["passwordIDs"] = members;
+                group["lastModified"] = appTime(60);
+            }
+            groups[i] = group;
+        }
+        Content["passwordGroups"] = groups;
+    }));
+    ASSERT_TRUE(syncOnce(1));
+
+    auto here = entries();
+    EXPECT_EQ(here.count("Dropped there"), 0u);
+    EXPECT_EQ(here.count("Kept"), 1u);
+    EXPECT_EQ(here.size(), 1u);
+    auto localGroups = groups();
+    EXPECT_EQ(localGroups.count("Gone there"), 0u);
+    ASSERT_EQ(localGroups.count("Stays"), 1u);
+    EXPECT_EQ(localGroups.size(), 1u);
+    EXPECT_EQ(localGroups["Stays"]->PassEntries(), QStringList{QString::number(here["Kept"]->idItem())});
+    TPassEntryFieldList fields(db.get());
+    fields.LoadAll();
+    EXPECT_LT(fields.IndexOfFieldByName(QStringLiteral("Seat")), 0);
+    EXPECT_GE(fields.IndexOfFieldByName(QStringLiteral("Gate")), 0);
+
+    EXPECT_EQ(appRecords("passwords", "title").count("Dropped here"), 0u);
+    auto phoneGroups = appRecords("passwordGroups", "name");
+    EXPECT_EQ(phoneGroups.count("Gone here"), 0u);
+    ASSERT_EQ(phoneGroups.count("Stays"), 1u);
+    EXPECT_EQ(phoneGroups["Stays"].value("passwordIDs").toArray(), ids({83}));
+    EXPECT_EQ(mappings(AnSMapPasswords), 1);
+    EXPECT_EQ(mappings(AnSMapPasswordGroups), 1);
+    EXPECT_EQ(mappings(AnSMapPasswordFieldTypes), 1);
+}
+
 // Under the phone's direction an entry deleted here while the phone holds it comes back.
 TEST_F(AndroidPasswordsSyncTest, TowardsTheProgramAnEntryDeletedHereIsRecreatedFromThePhone)
 {
