@@ -309,6 +309,44 @@ TEST_F(AndroidPasswordsSyncTest, NewEntriesPairByTitleAndUserNameAndTheLaterWins
     EXPECT_EQ(mappings(AnSMapPasswords), 4);
 }
 
+// Nothing on either side: the run asks for the list and sends nothing.
+TEST_F(AndroidPasswordsSyncTest, AnEmptyStoreOnBothSidesSendsNothing)
+{
+    ASSERT_TRUE(startRun(passProfile()));
+    ASSERT_TRUE(startApp(0, QJsonObject{})) << app->Errors().toStdString();
+    ASSERT_TRUE(syncOnce(1));
+    EXPECT_TRUE(thread->StatusText().isEmpty()) << thread->StatusText().toStdString();
+    EXPECT_EQ(commands(), (QStringList{"4/7", "23/2", "12/2", "4/2"}));
+    EXPECT_EQ(mappings(AnSMapPasswords) + mappings(AnSMapPasswordGroups) + mappings(AnSMapPasswordFieldTypes),
+              0);
+}
+
+// Two new program entries match one new phone entry: one pair, and the other goes up as new.
+TEST_F(AndroidPasswordsSyncTest, OfTwoMatchingProgramEntriesOneIsPairedAndTheOtherGoesUp)
+{
+    addEntry(QStringLiteral("Twin"), QStringLiteral("tom"), QStringLiteral("first"));
+    addEntry(QStringLiteral("Twin"), QStringLiteral("tom"), QStringLiteral("second"));
+    ASSERT_TRUE(startRun(passProfile()));
+    ASSERT_TRUE(
+        startApp(0, QJsonObject{{"passwords", QJsonArray{phoneEntry(91, "Twin", "tom", "phone",
+                                                                    {{"lastModified", appTime(-86400)}})}}}))
+        << app->Errors().toStdString();
+    ASSERT_TRUE(syncOnce(1));
+    lists.push_back(std::make_unique<TPassEntryList>(db.get(), false));
+    lists.back()->LoadAll();
+    QStringList here;
+    for (int i = 0; i < lists.back()->Count(); ++i)
+        here << lists.back()->Get(i)->GetFieldByID(PassPasswordFieldID);
+    here.sort();
+    EXPECT_EQ(here, (QStringList{"first", "second"}));
+    QStringList phone;
+    for (const QJsonValue &value : appStore().value("passwords").toArray())
+        phone << value.toObject().value("password").toString();
+    phone.sort();
+    EXPECT_EQ(phone, here);
+    EXPECT_EQ(mappings(AnSMapPasswords), 2);
+}
+
 // Both sides changed a pair: the change list decides, or the later change when conflicts are
 // replaced unasked.
 TEST_F(AndroidPasswordsSyncTest, AnEntryChangedOnBothSidesGoesByTheChoice)
