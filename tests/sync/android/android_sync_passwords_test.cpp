@@ -347,6 +347,34 @@ TEST_F(AndroidPasswordsSyncTest, OfTwoMatchingProgramEntriesOneIsPairedAndTheOth
     EXPECT_EQ(mappings(AnSMapPasswords), 2);
 }
 
+// Many new entries on both sides: the app is asked for its entries 50 ids at a time and the
+// program's go up in pages of 50.
+TEST_F(AndroidPasswordsSyncTest, ManyNewEntriesAreAskedForAndSentFiftyAtATime)
+{
+    for (int i = 0; i < 60; ++i)
+        addEntry(QStringLiteral("Here %1").arg(i), QStringLiteral("u"), QStringLiteral("p%1").arg(i));
+    QJsonArray phone;
+    for (int i = 0; i < 120; ++i)
+        phone.append(
+            phoneEntry(1000 + i, QStringLiteral("There %1").arg(i), "v", QStringLiteral("q%1").arg(i)));
+    ASSERT_TRUE(startRun(passProfile()));
+    ASSERT_TRUE(startApp(0, QJsonObject{{"passwords", phone}})) << app->Errors().toStdString();
+    ASSERT_TRUE(syncOnce(1));
+    std::vector<int> asked, sent;
+    for (const QJsonValue &value : received()) {
+        const QJsonObject e = value.toObject();
+        if (e.value("type").toInt() == 12 && e.value("id").toInt() == 0)
+            asked.push_back(int(e.value("ids").toArray().size()));
+        if (e.value("type").toInt() == 13)
+            sent.push_back(int(e.value("ops").toArray().size()));
+    }
+    EXPECT_EQ(asked, (std::vector<int>{50, 50, 20}));
+    EXPECT_EQ(sent, (std::vector<int>{50, 10}));
+    EXPECT_EQ(entries().size(), 180u);
+    EXPECT_EQ(appStore().value("passwords").toArray().size(), 180);
+    EXPECT_EQ(mappings(AnSMapPasswords), 180);
+}
+
 // Both sides changed a pair: the change list decides, or the later change when conflicts are
 // replaced unasked.
 TEST_F(AndroidPasswordsSyncTest, AnEntryChangedOnBothSidesGoesByTheChoice)
