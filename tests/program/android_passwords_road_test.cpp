@@ -6,6 +6,7 @@
 #include "tests/program/android_road_rig.h"
 
 #include "tests/common/screenshot.h"
+#include "tests/program/passwords_window_steps.h"
 #include "tests/common/wait_until.h"
 #include "tests/ui/common/modal_helper.h"
 
@@ -58,22 +59,6 @@ protected:
         QTest::mouseClick(button, Qt::LeftButton);
         return qobject_cast<TPasswordsForm *>(form->ActiveForm());
     }
-    static TTreeNode *groupRow(TPasswordsForm *Passwords, const QString &Name)
-    {
-        for (TTreeNode *node : Passwords->GroupsModel->allNodes())
-            if (RowGroup(node) &&
-                Passwords->GroupsModel->indexOf(node).data(Qt::DisplayRole).toString().startsWith(Name))
-                return node;
-        return nullptr;
-    }
-    static QStringList listedTitles(TPasswordsForm *Passwords)
-    {
-        QStringList titles;
-        for (TPassEntry *entry : Passwords->ShownEntries())
-            titles << entry->GetFieldByID(PassTitleFieldID);
-        titles.sort();
-        return titles;
-    }
 };
 
 TEST_F(AndroidPasswordsRoadTest, TheMasterPasswordIsAskedAndTheAppsEntriesShowInTheirGroups)
@@ -122,19 +107,19 @@ TEST_F(AndroidPasswordsRoadTest, TheMasterPasswordIsAskedAndTheAppsEntriesShowIn
     ASSERT_NE(passwords, nullptr);
     QApplication::setActiveWindow(form.get());
     ASSERT_TRUE(qrvltest::waitUntil([&] {
-        return !passwords->Loading() && listedTitles(passwords).size() == 3;
-    })) << listedTitles(passwords).join(u',').toStdString();
-    TTreeNode *money = groupRow(passwords, QStringLiteral("Money"));
+        return !passwords->Loading() && passwordsteps::listedTitles(passwords).size() == 3;
+    })) << passwordsteps::listedTitles(passwords).join(u',').toStdString();
+    TTreeNode *money = passwordsteps::groupRow(passwords, QStringLiteral("Money"));
     ASSERT_NE(money, nullptr) << "the group tree shows the app's group";
-    EXPECT_NE(groupRow(passwords, QStringLiteral("Travel")), nullptr);
+    EXPECT_NE(passwordsteps::groupRow(passwords, QStringLiteral("Travel")), nullptr);
     const QRect row = passwords->GroupsVT->visualRect(passwords->GroupsModel->indexOf(money));
     ASSERT_TRUE(row.isValid());
     QTest::mouseClick(passwords->GroupsVT->viewport(), Qt::LeftButton, {}, row.center());
     const QStringList inMoney{QStringLiteral("Bank"), QStringLiteral("Card")};
     ASSERT_TRUE(qrvltest::waitUntil([&] {
         return passwords->FocusedGroup() && passwords->FocusedGroup()->Subject() == QStringLiteral("Money") &&
-               !passwords->Loading() && listedTitles(passwords) == inMoney;
-    })) << listedTitles(passwords).join(u',').toStdString();
+               !passwords->Loading() && passwordsteps::listedTitles(passwords) == inMoney;
+    })) << passwordsteps::listedTitles(passwords).join(u',').toStdString();
     qrvltest::saveScreenshot(form.get(), QStringLiteral("android_passwords_window"));
 }
 
