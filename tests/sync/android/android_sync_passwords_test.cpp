@@ -8,6 +8,7 @@
 #include "app/core/program_folders.h"
 #include "db/database.h"
 #include "items/core/field_definitions.h"
+#include "items/core/item_services.h"
 #include "items/modules/pass_entries.h"
 #include "items/modules/pass_groups.h"
 #include "sync/android/android_passwords.h"
@@ -49,6 +50,7 @@ protected:
         AndroidSyncRunTest::TearDown();
         ContactFieldsReadOnly = true;
         Settings::Sync.ConflictReplace = false;
+        ItemModelSettings().ExportPrivate = true;
     }
 
     qint32 passProfile(const std::function<void(TThreadParam &)> &More = {})
@@ -623,6 +625,38 @@ TEST_F(AndroidPasswordsSyncTest, DeletionsOnEitherSideReachTheOther)
     EXPECT_EQ(mappings(AnSMapPasswords), 1);
     EXPECT_EQ(mappings(AnSMapPasswordGroups), 1);
     EXPECT_EQ(mappings(AnSMapPasswordFieldTypes), 1);
+}
+
+// Private groups and entries stay on this computer; a group paired before it became private is
+// neither deleted on the phone nor changed there.
+TEST_F(AndroidPasswordsSyncTest, PrivateGroupsAndEntriesStayHome)
+{
+    const qint64 diary = addGroup(QStringLiteral("Diary"), 0, {});
+    ASSERT_TRUE(startRun(passProfile([](TThreadParam &p) { p.SetDeleteItems(true); })));
+    ASSERT_TRUE(startApp(0, QJsonObject{})) << app->Errors().toStdString();
+    ASSERT_TRUE(syncOnce(1));
+    ASSERT_EQ(appRecords("passwordGroups", "name").count("Diary"), 1u);
+    const qint64 secret = addGroup(QStringLiteral("Secret"), 0, {});
+    const qint64 hidden = addEntry(QStringLiteral("Hidden"), QStringLiteral("me"), QStringLiteral("h"));
+    for (const auto &[table, column, id] :
+         {std::tuple{"PassGroups", "idPassGroup", diary}, std::tuple{"PassGroups", "idPassGroup", secret},
+          std::tuple{"PassEntries", "idPassEntry", hidden}})
+        db->ExecSQLStrings(1,
+                           QStringLiteral("update %1 set ReadAccess=0, LastChanged=LastChanged+1 where %2=%3")
+                               .arg(QLatin1String(table), QLatin1String(column))
+                               .arg(id),
+                           false, false);
+    // The program's option that keeps private items from leaving it.
+    ItemModelSettings().ExportPrivate = false;
+    ASSERT_TRUE(restartAppWith({}));
+    ASSERT_TRUE(syncOnce(1));
+    ItemModelSettings().ExportPrivate = true;
+    auto phoneGroups = appRecords("passwordGroups", "name");
+    EXPECT_EQ(phoneGroups.count("Diary"), 1u) << "a paired group that became private is not deleted there";
+    EXPECT_EQ(phoneGroups.count("Secret"), 0u);
+    EXPECT_EQ(appRecords("passwords", "title").count("Hidden"), 0u);
+    EXPECT_EQ(groups().size(), 2u);
+    EXPECT_EQ(entries().size(), 1u);
 }
 
 // Under the phone's direction an entry deleted here while the phone holds it comes back.
