@@ -302,10 +302,19 @@ void TAnSPasswordStore::Install()
 
 TAnSPassword *TAnSPasswordStore::FindPassword(qint64 ID) const
 {
+    auto found = FPasswordById.find(ID);
+    if (found != FPasswordById.end() && found->second->ID != ID) {
+        indexPasswords();
+        found = FPasswordById.find(ID);
+    }
+    return found == FPasswordById.end() ? nullptr : found->second;
+}
+
+void TAnSPasswordStore::indexPasswords() const
+{
+    FPasswordById.clear();
     for (const auto &record : FPasswords)
-        if (record->ID == ID)
-            return record.get();
-    return nullptr;
+        FPasswordById.emplace(record->ID, record.get());
 }
 
 TAnSPassFieldType *TAnSPasswordStore::AddFieldType()
@@ -327,6 +336,7 @@ TAnSPassword *TAnSPasswordStore::AddPassword()
     auto record = std::make_unique<TAnSPassword>(&FServer, this);
     record->Index = int(FPasswords.size());
     FPasswords.push_back(std::move(record));
+    FPasswordById.emplace(FPasswords.back()->ID, FPasswords.back().get());
     return FPasswords.back().get();
 }
 
@@ -334,6 +344,7 @@ void TAnSPasswordStore::Clear()
 {
     FOps.Clear();
     FPasswords.clear();
+    FPasswordById.clear();
     FGroups.clear();
     FFieldTypes.clear();
 }
@@ -388,6 +399,7 @@ void TAnSPasswordStore::ReadPassword(const QByteArray &ElementText)
         return;
     }
     FPasswords.push_back(std::move(record));
+    FPasswordById.emplace(FPasswords.back()->ID, FPasswords.back().get());
 }
 
 void TAnSPasswordStore::SortGroups()
@@ -424,6 +436,7 @@ void TAnSPasswordStore::remove(TAnSQRVLBaseItem *Record)
     drop(FFieldTypes);
     drop(FGroups);
     drop(FPasswords);
+    indexPasswords();
 }
 
 void TAnSPasswordStore::settle(TAnSQRVLBaseItem *Record, const TAnSStatus &Status)

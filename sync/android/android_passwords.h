@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class TAnSPasswordStore;
@@ -127,7 +128,7 @@ public:
     TAnSPassFieldType *GetPassFieldTypes(int Index) const { return FFieldTypes.at(size_t(Index)).get(); }
     TAnSPassGroup *GetPassGroup(int Index) const { return FGroups.at(size_t(Index)).get(); }
     TAnSPassword *GetPassword(int Index) const { return FPasswords.at(size_t(Index)).get(); }
-    // The first entry of that id; null when none.
+    // The first entry of that id; null when none. Hashed: a pass finds each of thousands.
     TAnSPassword *FindPassword(qint64 ID) const;
 
     // New records at the end of their list; groups and entries take their position as index.
@@ -169,6 +170,9 @@ private:
     std::vector<std::unique_ptr<TAnSPassFieldType>> FFieldTypes;
     std::vector<std::unique_ptr<TAnSPassGroup>> FGroups;
     std::vector<std::unique_ptr<TAnSPassword>> FPasswords;
+    // The first entry of each id; rebuilt when an entry left or changed its id.
+    mutable std::unordered_map<qint64, TAnSPassword *> FPasswordById;
+    void indexPasswords() const;
     TAnSRecordOps FOps;
 };
 

@@ -16,6 +16,7 @@
 #include "sync/android/android_server_ext.h"
 #include "sync/android/android_tasks.h"
 #include "sync/android/android_sync_events.h"
+#include "sync/android/android_sync_passwords.h"
 #include "sync/framework/sync_registry.h"
 #include "sync/iphone/iphone_scramble.h"
 
@@ -222,6 +223,7 @@ void TAndroidSync::ClientConnected()
 void TAndroidSync::resetKinds()
 {
     FEventRun.reset();
+    PasswordRun.reset();
     FNewCategories.clear();
     CategoryMap.reset();
 }

@@ -34,6 +34,7 @@ class TAnSPhoneBook;
 class TAnSTaskStore;
 class TAnSAttachmentStore;
 struct TAnSEventRun;
+struct TAnSPasswordRun;
 class TAnSQRVLCategory;
 class TSyncInfo;
 class TSyncInfoList;
@@ -163,6 +164,8 @@ public:
     // For the to-dos: the categories alone (18/0) when this run has not merged them yet, else
     // the to-dos at once.
     void RequestToDoCategories();
+    // The passwords kind between its two answers; made when the kind starts.
+    std::unique_ptr<TAnSPasswordRun> PasswordRun;
 
 private:
     void startNextKind();

@@ -128,6 +128,11 @@ struct TAnSRules
     bool stopped() const { return Stopped && Stopped(); }
 };
 
+class TAndroidSync;
+// The rules of a pass in the run: the profile's direction and deletions, the program's
+// ConflictReplace, the run's log and stop.
+TAnSRules AnSRunRules(TAndroidSync &Sync);
+
 // A small kind (categories, groups, field types, to-do lists, note trees): one pass.
 template <class Local, class Record> struct TAnSSmallKind
 {
@@ -144,6 +149,9 @@ template <class Local, class Record> struct TAnSSmallKind
     std::function<Local *()> AddLocal;
     std::function<void(Local &)> DeleteLocal;
     std::function<Record *()> AddPhone;
+    // Instead of AddLocal, when a new program item depends on the phone's record (a field that
+    // may not take a name the program holds already); null refuses as AddLocal does.
+    std::function<Local *(const Record &)> AddLocalFor;
 };
 
 // The mappings of the records a pass made, with their records.
@@ -269,6 +277,11 @@ private:
     TPhoneItemList FWork;
     TAnSMadeRecords<Record> FAdded;
 };
+
+// The program's id of a phone id in Map (or the phone's of a program id); false when unmapped
+// or when there is no Map.
+bool AnSMappedLocal(const TSyncInfoList *Map, qint64 PhoneId, qint64 &LocalId);
+bool AnSMappedPhone(const TSyncInfoList *Map, qint64 LocalId, qint64 &PhoneId);
 
 // The events' date range [From, To) of a profile: today - "DateRangeFrom" days to today +
 // "DateRangeTo" days (9125 each when missing or no number).

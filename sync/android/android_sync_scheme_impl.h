@@ -79,7 +79,10 @@ bool AnSSinglePass(TSyncInfoList &Map, const std::vector<Local *> &Items, const 
                 }
             if (!same) {
                 if (Rules.Direction != sdFromQRVL) {
-                    if (Local *made = Kind.AddLocal ? Kind.AddLocal() : nullptr) {
+                    Local *made = Kind.AddLocalFor ? Kind.AddLocalFor(record)
+                                  : Kind.AddLocal  ? Kind.AddLocal()
+                                                   : nullptr;
+                    if (made) {
                         Rules.log(QStringLiteral("Add2 %1 %2").arg(phone->Key).arg(Kind.Id(*made)));
                         Kind.FromPhone(record, *made);
                         Map.Add(phone->Key, Kind.Id(*made), QString(), QString());

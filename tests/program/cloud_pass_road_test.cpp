@@ -8,6 +8,7 @@
 #include "tests/program/cloud_road_fixture.h"
 
 #include "tests/common/screenshot.h"
+#include "tests/program/passwords_window_steps.h"
 #include "tests/common/wait_until.h"
 #include "tests/ui/common/modal_helper.h"
 
@@ -68,24 +69,6 @@ protected:
         auto *passwords = qobject_cast<TPasswordsForm *>(form->ActiveForm());
         EXPECT_NE(passwords, nullptr);
         return passwords;
-    }
-    // The group tree's row showing Name, null when none does.
-    static TTreeNode *groupRow(TPasswordsForm *Passwords, const QString &Name)
-    {
-        for (TTreeNode *node : Passwords->GroupsModel->allNodes())
-            if (RowGroup(node) &&
-                Passwords->GroupsModel->indexOf(node).data(Qt::DisplayRole).toString().startsWith(Name))
-                return node;
-        return nullptr;
-    }
-    // The titles of the entries the list shows, sorted.
-    static QStringList listedTitles(TPasswordsForm *Passwords)
-    {
-        QStringList titles;
-        for (TPassEntry *entry : Passwords->ShownEntries())
-            titles << entry->GetFieldByID(PassTitleFieldID);
-        titles.sort();
-        return titles;
     }
 
     static QByteArray serviceFile(const QString &name)
@@ -200,10 +183,10 @@ TEST_P(CloudPassRoadTest, SyncNowAsksOnceForAnotherInstallationsFilePassword)
     QApplication::setActiveWindow(form.get());
     const QStringList inGroup{QStringLiteral("Bank login"), QStringLiteral("Card")};
     ASSERT_TRUE(qrvltest::waitUntil([&] {
-        return !passwords->Loading() && listedTitles(passwords) == inGroup;
+        return !passwords->Loading() && passwordsteps::listedTitles(passwords) == inGroup;
     })) << "all entries: "
-        << listedTitles(passwords).join(u',').toStdString();
-    TTreeNode *money = groupRow(passwords, QStringLiteral("Money"));
+        << passwordsteps::listedTitles(passwords).join(u',').toStdString();
+    TTreeNode *money = passwordsteps::groupRow(passwords, QStringLiteral("Money"));
     ASSERT_NE(money, nullptr) << "the group tree shows the group that came down";
     const QRect row = passwords->GroupsVT->visualRect(passwords->GroupsModel->indexOf(money));
     ASSERT_TRUE(row.isValid());
@@ -213,15 +196,15 @@ TEST_P(CloudPassRoadTest, SyncNowAsksOnceForAnotherInstallationsFilePassword)
                !passwords->Loading();
     }));
     // The chosen row still shows the group's name.
-    TTreeNode *chosenRow = groupRow(passwords, QStringLiteral("Money"));
+    TTreeNode *chosenRow = passwordsteps::groupRow(passwords, QStringLiteral("Money"));
     ASSERT_NE(chosenRow, nullptr);
     const QRect chosen = passwords->GroupsVT->visualRect(passwords->GroupsModel->indexOf(chosenRow));
     EXPECT_GT(qrvltest::inkedPixels(
                   passwords->GroupsVT->viewport()->grab().toImage(),
                   QRect(chosen.left() + 2, chosen.top() + 1, chosen.width() / 2, chosen.height() - 2)),
               20);
-    ASSERT_TRUE(qrvltest::waitUntil([&] { return listedTitles(passwords) == inGroup; }))
-        << "in the group: " << listedTitles(passwords).join(u',').toStdString();
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return passwordsteps::listedTitles(passwords) == inGroup; }))
+        << "in the group: " << passwordsteps::listedTitles(passwords).join(u',').toStdString();
     qrvltest::saveScreenshot(form.get(), lookedAtBefore ? QStringLiteral("cloud_pass_window_open_during_run")
                                                         : QStringLiteral("cloud_pass_window"));
 }
