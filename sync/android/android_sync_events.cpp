@@ -28,37 +28,6 @@ enum : int {
     txtConflictsCaption = 1208,
 };
 
-bool mappedLocal(const TSyncInfoList *Map, qint64 PhoneId, qint64 &LocalId)
-{
-    const int m = Map ? Map->IndexOfSyncInfo(PhoneId, false) : -1;
-    if (m < 0)
-        return false;
-    LocalId = Map->Get(m)->idLocalRecord();
-    return true;
-}
-
-bool mappedPhone(const TSyncInfoList *Map, qint64 LocalId, qint64 &PhoneId)
-{
-    const int m = Map ? Map->IndexOfSyncInfo(LocalId, true) : -1;
-    if (m < 0)
-        return false;
-    PhoneId = Map->Get(m)->idRecord();
-    return true;
-}
-
-TAnSRules runRules(TAndroidSync &Sync)
-{
-    TAnSRules rules;
-    rules.Direction = Sync.Direction;
-    rules.DeleteItems = Sync.DeleteItems;
-    rules.ConflictReplace = Settings::Sync.ConflictReplace;
-    TAndroidServerExt *server = &Sync.Server();
-    rules.Log = [server](const QString &Text) { server->Log(Text); };
-    rules.LogFile = [](const QString &Text) { AddLogLine(Text); };
-    rules.Stopped = [&Sync] { return Sync.Stopped(); };
-    return rules;
-}
-
 } // namespace
 
 TAnSEventRun::TAnSEventRun(TDB *DB, TAnSQRVLEventStore &Store, const int &SyncVersion,
@@ -69,16 +38,16 @@ TAnSEventRun::TAnSEventRun(TDB *DB, TAnSQRVLEventStore &Store, const int &SyncVe
     const int *version = &SyncVersion;
     Ids.LocalCategory = [Categories](qint64 Phone, qint32 &Local) {
         qint64 id = 0;
-        if (!mappedLocal(Categories(), Phone, id))
+        if (!AnSMappedLocal(Categories(), Phone, id))
             return false;
         Local = qint32(id);
         return true;
     };
     Ids.PhoneCategory = [Categories](qint32 Local, qint64 &Phone) {
-        return mappedPhone(Categories(), Local, Phone);
+        return AnSMappedPhone(Categories(), Local, Phone);
     };
-    Ids.LocalEvent = [this](qint64 Phone, qint64 &Local) { return mappedLocal(&Map, Phone, Local); };
-    Ids.PhoneEvent = [this](qint64 Local, qint64 &Phone) { return mappedPhone(&Map, Local, Phone); };
+    Ids.LocalEvent = [this](qint64 Phone, qint64 &Local) { return AnSMappedLocal(&Map, Phone, Local); };
+    Ids.PhoneEvent = [this](qint64 Local, qint64 &Phone) { return AnSMappedPhone(&Map, Local, Phone); };
 
     TAnSItemKind<TTask, TAnSQRVLEvent> &kind = Kind;
     kind.Word = QStringLiteral("Tasks");
@@ -185,7 +154,7 @@ bool TAndroidSync::CategoriesSync(TSyncInfoList &Map)
 
     FDB->StartTransaction(1);
     FNewCategories.clear();
-    if (!AnSSinglePass(Map, items, phone, kind, runRules(*this), FNewCategories)) {
+    if (!AnSSinglePass(Map, items, phone, kind, AnSRunRules(*this), FNewCategories)) {
         FDB->RollbackTransaction(1);
         return false;
     }
@@ -275,7 +244,8 @@ void TAndroidSync::QRVLEventsReceived()
     if (ItemTypes.contains(itTask) && !KindsDone.contains(itTask) && !server.CategoriesOnly) {
         if (ListStage) {
             FEventRun = std::make_unique<TAnSEventRun>(
-                FDB, QRVLEvents(), server.SyncVersion, [this] { return CategoryMap.get(); }, runRules(*this));
+                FDB, QRVLEvents(), server.SyncVersion, [this] { return CategoryMap.get(); },
+                AnSRunRules(*this));
             AnSDateRange(FParam->Params(), qrvl::DateToDateTime(QDate::currentDate()), FEventRun->From,
                          FEventRun->To);
             FDB->StartTransaction(1);
