@@ -176,14 +176,12 @@ public:
     TAndroidServer::TProgress OnTasksSendProgress;
 
 private:
-    struct TPendingOp;
     enum TRecordKind { rkFieldType, rkList, rkTask };
     void settle(TAnSQRVLBaseItem *Record, TRecordKind Kind, const TAnSStatus &Status);
     template <class TRecord>
     int addPage(std::vector<std::unique_ptr<TRecord>> &Records, TRecordKind Kind, TXMLNode *Container);
     // Drops what stands for Record among the operations.
     void forget(const TAnSQRVLBaseItem *Record);
-    template <class TRecord> bool readAside(TRecord &Record, const QByteArray &ElementText, const char *What);
 
     TAndroidServerExt &FServer;
     std::vector<std::unique_ptr<TAnSTaskList>> FTaskLists;
@@ -191,7 +189,7 @@ private:
     std::vector<std::unique_ptr<TAnSTaskFieldType>> FFieldTypes;
     std::unordered_map<qint64, TAnSTask *> FFirstById;
     std::unordered_map<qint64, TAnSTask *> FLastById;
-    std::vector<std::unique_ptr<TPendingOp>> FOps;
+    TAnSRecordOps FOps;
 };
 
 class TDB;
