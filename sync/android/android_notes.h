@@ -194,20 +194,18 @@ public:
     void RequestSend();
 
 private:
-    struct TPendingOp;
-    void settle(TPendingOp &Op, const TAnSStatus &Status);
-    // A new record read from the element; null (logged) for one without a usable id or with a
-    // date that is no date.
+    struct TSheetOp;
+    void settle(TAnSQRVLBaseItem *Record, const TAnSStatus &Status);
+    void settleSheet(TSheetOp &Op, const TAnSStatus &Status);
     template <class TRecord>
-    std::unique_ptr<TRecord> readAside(const QByteArray &ElementText, const QString &Kind);
-    template <class TRecord>
-    int addRecords(std::vector<std::unique_ptr<TRecord>> &Records, TXMLNode *Container,
-                   const QString &Element);
+    int addRecords(std::vector<std::unique_ptr<TRecord>> &Records, TXMLNode *Container);
     int addSheets(TXMLNode *Container);
-    void registerOp(qint64 Number, TAnSQRVLBaseItem *Record, TAnSNoteSheet *Sheet);
+    // The sheets of Note: what stands for them among the operations settles nothing.
+    void forgetSheetsOf(const TAnSNote *Note);
 
     TAndroidServerExt &FServer;
     std::vector<std::unique_ptr<TAnSNoteTree>> FTrees;
     std::vector<std::unique_ptr<TAnSNote>> FNotes;
-    std::vector<std::unique_ptr<TPendingOp>> FOps;
+    TAnSRecordOps FOps;
+    std::vector<std::unique_ptr<TSheetOp>> FSheetOps;
 };
