@@ -19,15 +19,6 @@ QByteArray base64(const QByteArray &Content)
     return QByteArray::fromBase64(TrimRaw(Content));
 }
 
-std::unique_ptr<TXMLDocument> newDocument(const QString &Text)
-{
-    auto document = std::make_unique<TXMLDocument>();
-    document->IndentString = QStringLiteral("  ");
-    document->SetText(Text);
-    document->SetActive(true);
-    return document;
-}
-
 // What the picture elements of a sheet fill, inside a note or standing alone; false for any other
 // name.
 bool readImageField(TAnSNoteImage &Image, const QString &Name, const QByteArray &Content)
@@ -120,7 +111,7 @@ TAnSNoteSheet::TAnSNoteSheet(TAnSNote *ANote) : ID(RandomPositiveInt64()), Note(
 
 std::unique_ptr<TXMLDocument> TAnSNoteSheet::GetXML(int Operation, qint64 OpNum) const
 {
-    auto document = newDocument(QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?><sheet/>"));
+    auto document = AnSElementDocument(QStringLiteral("sheet"));
     WriteElements(document->GetDocumentElement(), Operation, OpNum);
     return document;
 }

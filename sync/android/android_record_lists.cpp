@@ -19,18 +19,22 @@ TXMLNode *AnSWriteOperation(TAnSQRVLBaseItem &Record, TXMLNode *Container, qint6
 bool AnSReadAside(TAndroidServerExt &Server, TAnSQRVLBaseItem &Record, const QByteArray &ElementText,
                   const QString &What)
 {
-    try {
-        Record.SetXML(ElementText);
-    } catch (const std::exception &e) {
-        Server.Log(QStringLiteral("%1 dropped: %2").arg(What, QString::fromUtf8(e.what())));
+    if (!AnSReadLogged(Server, What, [&] {
+            Record.SetXML(ElementText);
+            return Record.ID >= 0;
+        }))
         return false;
-    }
-    if (Record.ID < 0) {
-        Server.Log(QStringLiteral("%1 dropped: no id").arg(What));
-        return false;
-    }
     Record.FromList = Server.WholeList;
     return true;
+}
+
+std::unique_ptr<TXMLDocument> AnSElementDocument(const QString &RootName)
+{
+    auto document = std::make_unique<TXMLDocument>();
+    document->IndentString = QStringLiteral("  ");
+    document->SetText(QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?><%1/>").arg(RootName));
+    document->SetActive(true);
+    return document;
 }
 
 void AnSForgetOps(TAnSRecordOps &Ops, const TAnSQRVLBaseItem *Record, TAnSOutgoingList *Pending)

@@ -37,6 +37,20 @@ TRecord *AnSRenewInPlace(std::vector<std::unique_ptr<TRecord>> &Records, TRecord
     return nullptr;
 }
 
+// Runs Read, a record's read of the app's element (raising for a date that is no date, false for
+// no usable id): false, with the log line "What dropped: ...", when the record is to be dropped.
+template <class TRead> bool AnSReadLogged(TAndroidServer &Server, const QString &What, TRead Read)
+{
+    try {
+        if (Read())
+            return true;
+        Server.Log(QStringLiteral("%1 dropped: no id").arg(What));
+    } catch (const std::exception &e) {
+        Server.Log(QStringLiteral("%1 dropped: %2").arg(What, QString::fromUtf8(e.what())));
+    }
+    return false;
+}
+
 // Reads the app's element into Record, which stands aside so that a broken element wipes nothing:
 // false (with the log line "What dropped: ...") for a date that is no date or no usable id.
 bool AnSReadAside(TAndroidServerExt &Server, TAnSQRVLBaseItem &Record, const QByteArray &ElementText,
@@ -51,6 +65,9 @@ std::unique_ptr<TRecord> AnSReadRecord(TAndroidServerExt &Server, TStore *Store,
         return nullptr;
     return record;
 }
+
+// A record's element as a document of its own: the XML declaration and the empty root element.
+std::unique_ptr<TXMLDocument> AnSElementDocument(const QString &RootName);
 
 // Frees Record from the operations; with the kind's Pending given, the page no longer waits for
 // the status of the operations that stood for it.
