@@ -39,19 +39,24 @@ bool readImageField(TAnSNoteImage &Image, const QString &Name, const QByteArray 
 // Trees
 
 TAnSNoteTree::TAnSNoteTree(TAndroidServerExt *AServer, TAnSNoteStore *AStore)
-    : TAnSQRVLBaseItem(AServer), Store(AStore)
+    : TAnSTitledList(AServer, "updated"), Store(AStore)
 {
 }
 
-void TAnSNoteTree::SetIndex(qint32 Value)
+int TAnSNoteTree::storeListCount() const
 {
-    if (!Store) {
-        Index = std::max(Value, 0);
-        return;
-    }
-    const int last = Store->NoteTreeCount() - 1;
-    Index = std::clamp(Value, 0, std::max(last, 0));
+    return Store ? Store->NoteTreeCount() : -1;
+}
+
+void TAnSNoteTree::moveInStore()
+{
     Store->MoveTree(this, Index);
+}
+
+void TAnSNoteTree::requestSend()
+{
+    if (Store)
+        Store->RequestSend();
 }
 
 void TAnSNoteTree::Delete(bool NoSend)
@@ -62,41 +67,6 @@ void TAnSNoteTree::Delete(bool NoSend)
     Store->RemoveNotesOfTree(ID);
     if (!NoSend)
         Store->RequestSend();
-}
-
-void TAnSNoteTree::Change(bool NoSend)
-{
-    if (flagChange() && !NoSend && Store)
-        Store->RequestSend();
-}
-
-void TAnSNoteTree::writeFields(TXMLNode *Root)
-{
-    AnSAddText(Root, "title", CleanXmlText(Title));
-    AnSAddNumber(Root, "index", Index);
-}
-
-void TAnSNoteTree::resetFields()
-{
-    ID = -1;
-    Index = 0;
-    Title.clear();
-    // An app that sends no change time has not changed the tree.
-    LastChanged = 0;
-}
-
-void TAnSNoteTree::readField(const QString &Name, const QByteArray &Content, bool Start)
-{
-    if (Start)
-        return;
-    if (Name == QLatin1String("id"))
-        ID = AnSElementInt(Content, -1);
-    else if (Name == QLatin1String("title"))
-        Title = FromUtf8(Content);
-    else if (Name == QLatin1String("index"))
-        Index = qint32(AnSElementInt(Content, 0));
-    else if (Name == QLatin1String("updated"))
-        LastChanged = phoneTime(Content, true);
 }
 
 // Pictures and sheets

@@ -4,6 +4,7 @@
 // the desktop's lists 16): their records, and the store that keeps the records of a run, reads
 // them from the app's pages, asks for notes and sheets by id and sends the desktop's changes.
 
+#include "sync/android/android_record_lists.h"
 #include "sync/android/android_records.h"
 #include "sync/android/android_server.h"
 
@@ -13,7 +14,7 @@
 class TAnSNote;
 class TAnSNoteStore;
 
-class TAnSNoteTree : public TAnSQRVLBaseItem
+class TAnSNoteTree : public TAnSTitledList
 {
 public:
     TAnSNoteTree(TAndroidServerExt *AServer, TAnSNoteStore *AStore);
@@ -21,16 +22,13 @@ public:
     TAnSNoteStore *Store;
 
     QString RootName() const override { return QStringLiteral("noteTree"); }
-    // Clamped to the store's trees; the record moves to that place among them.
-    void SetIndex(qint32 Value) override;
     // The tree's notes leave the store at once: the app drops them with the tree.
     void Delete(bool NoSend) override;
-    void Change(bool NoSend) override;
 
 protected:
-    void writeFields(TXMLNode *Root) override;
-    void resetFields() override;
-    void readField(const QString &Name, const QByteArray &Content, bool Start) override;
+    int storeListCount() const override;
+    void moveInStore() override;
+    void requestSend() override;
 };
 
 class TAnSNoteImage

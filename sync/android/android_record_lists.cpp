@@ -1,7 +1,59 @@
 #include "sync/android/android_record_lists.h"
 
 #include "app/core/exception.h"
+#include "sync/android/android_encoding.h"
 #include "sync/android/android_server_ext.h"
+
+TAnSTitledList::TAnSTitledList(TAndroidServerExt *AServer, const char *ATimeElement)
+    : TAnSQRVLBaseItem(AServer), FTimeElement(ATimeElement)
+{
+}
+
+void TAnSTitledList::SetIndex(qint32 Value)
+{
+    const int count = storeListCount();
+    if (count < 0) {
+        Index = std::max(Value, 0);
+        return;
+    }
+    Index = std::clamp(Value, 0, std::max(count - 1, 0));
+    moveInStore();
+}
+
+void TAnSTitledList::Change(bool NoSend)
+{
+    if (flagChange() && !NoSend)
+        requestSend();
+}
+
+void TAnSTitledList::writeFields(TXMLNode *Root)
+{
+    AnSAddText(Root, "title", CleanXmlText(Title));
+    AnSAddNumber(Root, "index", Index);
+}
+
+void TAnSTitledList::resetFields()
+{
+    ID = -1;
+    Index = 0;
+    Title.clear();
+    // A list the app sends without a change time has not changed on the phone.
+    LastChanged = 0;
+}
+
+void TAnSTitledList::readField(const QString &Name, const QByteArray &Content, bool Start)
+{
+    if (Start)
+        return;
+    if (Name == QLatin1String("id"))
+        ID = AnSElementInt(Content, -1);
+    else if (Name == QLatin1String("title"))
+        Title = FromUtf8(Content);
+    else if (Name == QLatin1String("index"))
+        Index = qint32(AnSElementInt(Content, 0));
+    else if (Name == QLatin1String(FTimeElement))
+        LastChanged = phoneTime(Content, true);
+}
 
 TXMLNode *AnSWriteOperation(TAnSQRVLBaseItem &Record, TXMLNode *Container, qint64 OpNum)
 {

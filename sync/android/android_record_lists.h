@@ -20,6 +20,32 @@ struct TAnSFullKind;
 // the element.
 TXMLNode *AnSWriteOperation(TAnSQRVLBaseItem &Record, TXMLNode *Container, qint64 OpNum);
 
+// A list that holds a kind's records (a to-do list, a note tree): its title, its place among the
+// store's lists and the phone's change time (UTC, in the element TimeElement).
+class TAnSTitledList : public TAnSQRVLBaseItem
+{
+public:
+    TAnSTitledList(TAndroidServerExt *AServer, const char *ATimeElement);
+
+    // Clamped to the store's lists; the list moves to that place among them.
+    void SetIndex(qint32 Value) override;
+    void Change(bool NoSend) override;
+
+protected:
+    // The lists of the store; -1 without a store.
+    virtual int storeListCount() const = 0;
+    // Moves the list to Index in the store.
+    virtual void moveInStore() = 0;
+    // Hands the changes to the store's sender.
+    virtual void requestSend() = 0;
+    void writeFields(TXMLNode *Root) override;
+    void resetFields() override;
+    void readField(const QString &Name, const QByteArray &Content, bool Start) override;
+
+private:
+    const char *FTimeElement;
+};
+
 // Puts Record in the place of Existing (which it frees); the change state is the desktop's and
 // stays. Returns the record now in the list.
 template <class TRecord>

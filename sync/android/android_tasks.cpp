@@ -46,18 +46,24 @@ bool strictNumber(const QByteArray &Content, qint64 &Value)
 // Lists
 
 TAnSTaskList::TAnSTaskList(TAndroidServerExt *AServer, TAnSTaskStore *AStore)
-    : TAnSQRVLBaseItem(AServer), Store(AStore)
+    : TAnSTitledList(AServer, "lastChanged"), Store(AStore)
 {
 }
 
-void TAnSTaskList::SetIndex(qint32 Value)
+int TAnSTaskList::storeListCount() const
 {
-    if (!Store) {
-        Index = std::max(Value, 0);
-        return;
-    }
-    Index = std::max(0, std::min(Value, Store->TaskListCount() - 1));
+    return Store ? Store->TaskListCount() : -1;
+}
+
+void TAnSTaskList::moveInStore()
+{
     Store->MoveTaskList(this, Index);
+}
+
+void TAnSTaskList::requestSend()
+{
+    if (Store)
+        Store->RequestSend();
 }
 
 void TAnSTaskList::Delete(bool NoSend)
@@ -70,41 +76,6 @@ void TAnSTaskList::Delete(bool NoSend)
             Store->RemoveTask(Store->GetTask(i));
     if (!NoSend)
         Store->RequestSend();
-}
-
-void TAnSTaskList::Change(bool NoSend)
-{
-    if (flagChange() && !NoSend && Store)
-        Store->RequestSend();
-}
-
-void TAnSTaskList::writeFields(TXMLNode *Root)
-{
-    putText(Root, "title", CleanXmlText(Title));
-    putNumber(Root, "index", Index);
-}
-
-void TAnSTaskList::resetFields()
-{
-    ID = -1;
-    Index = 0;
-    Title.clear();
-    // A list without a change time has not changed on the phone since it was made.
-    LastChanged = 0;
-}
-
-void TAnSTaskList::readField(const QString &Name, const QByteArray &Content, bool Start)
-{
-    if (Start)
-        return;
-    if (Name == QLatin1String("id"))
-        ID = AnSElementInt(Content, -1);
-    else if (Name == QLatin1String("title"))
-        Title = FromUtf8(Content);
-    else if (Name == QLatin1String("index"))
-        Index = qint32(AnSElementInt(Content, 0));
-    else if (Name == QLatin1String("lastChanged"))
-        LastChanged = phoneTime(Content, true);
 }
 
 // Tasks
