@@ -243,11 +243,7 @@ int TAnSNote::Level() const
     if (!Store)
         return 0;
     // The app is expected to send a tree; a chain that comes back to itself must still end.
-    const int bound = Store->NoteCount();
-    int level = 0;
-    for (const TAnSNote *parent = Parent(); parent && level < bound; parent = parent->Parent())
-        ++level;
-    return level;
+    return AnSBoundedLevel(*this, Store->NoteCount());
 }
 
 void TAnSNote::writeFields(TXMLNode *Root)

@@ -271,14 +271,7 @@ TAnSQRVLContGroup *TAnSQRVLContGroup::Parent() const
 
 int TAnSQRVLContGroup::Level() const
 {
-    std::unordered_set<const TAnSQRVLContGroup *> passed{this};
-    int level = 0;
-    for (const TAnSQRVLContGroup *parent = Parent(); parent; parent = parent->Parent()) {
-        if (!passed.insert(parent).second)
-            break;
-        ++level;
-    }
-    return level;
+    return AnSAncestorCount(*this);
 }
 
 int QRVLContGroupCompare(const TAnSQRVLContGroup &A, const TAnSQRVLContGroup &B)

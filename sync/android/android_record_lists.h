@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 class TAndroidServerExt;
@@ -169,6 +170,27 @@ template <class TRecord> int AnSCountChanges(const std::vector<std::unique_ptr<T
 // The start of every page of the desktop's changes: raises "No client connected" without an app;
 // the kind's last page awaits nothing more, and a first page forgets the cycle before.
 void AnSBeginChanges(TAndroidServerExt &Server, TAnSFullKind &Kind, TAnSRecordOps &Ops, bool First);
+
+// The steps up from Record through Parent() (null at the top): at most Bound, so that parents that
+// form a loop end the walk.
+template <class TRecord> int AnSBoundedLevel(const TRecord &Record, int Bound)
+{
+    int level = 0;
+    for (const TRecord *parent = Record.Parent(); parent && level < Bound; parent = parent->Parent())
+        ++level;
+    return level;
+}
+
+// The ancestors of Record through Parent(), each once: a loop of parents ends where it comes round.
+template <class TRecord> int AnSAncestorCount(const TRecord &Record)
+{
+    std::unordered_set<const TRecord *> passed{&Record};
+    int level = 0;
+    for (const TRecord *parent = Record.Parent(); parent && passed.insert(parent).second;
+         parent = parent->Parent())
+        ++level;
+    return level;
+}
 
 // Parents before children, otherwise in the order they came: Level gives each record's level
 // once, before the sort.

@@ -104,11 +104,7 @@ TAnSTask *TAnSTask::Parent() const
 
 int TAnSTask::Level() const
 {
-    const int bound = Store ? Store->TaskCount() : 0;
-    int level = 0;
-    for (const TAnSTask *parent = Parent(); parent && level < bound; parent = parent->Parent())
-        ++level;
-    return level;
+    return AnSBoundedLevel(*this, Store ? Store->TaskCount() : 0);
 }
 
 void TAnSTask::Delete(bool NoSend)
