@@ -628,6 +628,32 @@ QStringList sortedElements(const QStringList &Seen)
     return out;
 }
 
+TEST(AndroidContactRecords, AContactRenewedWhileItsOperationWaitsIsSettledByItsStatus)
+{
+    androidtest::TGreetedApp run;
+    TAnSQRVLContactStore store(run.Rig.App);
+    store.Install();
+    ASSERT_TRUE(run.Greet());
+    TAnSQRVLContact *ada = store.AddContact();
+    ada->ID = 41;
+    ada->FirstName = QStringLiteral("Ada");
+    ada->Change(true);
+    run.SendUnanswered([&] { store.SendQRVLContacts(true); });
+    const auto &pending = run.Rig.App.Kind(TAndroidServerExt::kiQRVLContacts).Ops.Pending;
+    ASSERT_EQ(pending.size(), 1u);
+    const qint64 opNum = pending.begin()->first;
+
+    store.ReadContact("<contact><id>41</id><firstName>Ada L.</firstName></contact>");
+    TAnSQRVLContact *renewed = store.FindQRVLContact(41);
+    ASSERT_NE(renewed, nullptr);
+    EXPECT_EQ(renewed->FirstName, "Ada L.");
+    EXPECT_TRUE(renewed->Changed) << "the desktop's change is still to be confirmed";
+
+    run.Rig.App.HandleQRVLContactStatus(QByteArray::number(opNum));
+    EXPECT_FALSE(renewed->Changed) << "the status of the operation settles the renewed record";
+    EXPECT_TRUE(pending.empty());
+}
+
 TEST(AndroidContactRecords, TheAppsElementsGoBackAsTheyCame)
 {
     struct TCase

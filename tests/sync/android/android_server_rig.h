@@ -129,6 +129,30 @@ inline QByteArray helloCommand(const QByteArray &Extra = {})
            Extra + "</command>";
 }
 
+// The server with a bare client in the app's place, for tests that drive the server's side alone.
+struct TGreetedApp
+{
+    TServerRig<TAndroidServerExt> Rig;
+    std::unique_ptr<TBareClient> App;
+
+    // Connects (unless App is there already) and says the app's hello; true once the server has it.
+    bool Greet()
+    {
+        if (!App)
+            App = std::make_unique<TBareClient>(Rig.Port());
+        return Rig.ServeUntil([&] { return Rig.App.IsClientConnected(); }) && App->Send(helloCommand()) &&
+               Rig.ServeUntil([&] { return Rig.App.SyncVersion == 10; });
+    }
+    // Sends the kind's next page of the desktop's changes with Send and returns without waiting
+    // for the app's statuses: the page's operations stay pending.
+    void SendUnanswered(const std::function<void()> &Send)
+    {
+        Rig.App.Waiting = true;
+        Send();
+        Rig.App.Waiting = false;
+    }
+};
+
 // The test app with the store Launch gives it, connected to a server whose rows the test's own
 // record stores fill (a rig adds them as members, installed before Launch).
 struct TFakeApp
