@@ -205,11 +205,9 @@ void TAnSAttachmentStore::ReadAttachment(const QByteArray &ElementText)
 
 void TAnSAttachmentStore::WriteIds(TXMLNode *Root, QStringList &Ids)
 {
-    TXMLNode *list = Root->AddElement(QStringLiteral("attachments"));
-    for (int n = 0; n < AnSAttachmentIdsPerRequest && !Ids.isEmpty(); ++n)
-        list->AddElement(QStringLiteral("attachment"))
-            ->AddElement(QStringLiteral("id"))
-            ->WriteText(Ids.takeFirst());
+    // The ids go as the items list them.
+    AnSMoveIds(Root->AddElement(QStringLiteral("attachments")), QStringLiteral("attachment"), Ids,
+               AnSAttachmentIdsPerRequest, false);
 }
 
 void TAnSAttachmentStore::RequestAttachments(const QString &Ids)

@@ -606,20 +606,9 @@ void TAnSNoteStore::RequestNotes(const QString &NoteIDs, const QString &SheetIDs
 void TAnSNoteStore::WriteIds(TXMLNode *Root, QStringList &Ids)
 {
     Root->AddElement(QStringLiteral("noteTrees"));
-    TXMLNode *notes = Root->AddElement(QStringLiteral("notes"));
-    int n = 0;
-    for (; n < TAndroidServer::PageSize && !Ids.isEmpty(); ++n)
-        notes->AddElement(QStringLiteral("note"))
-            ->AddElement(QStringLiteral("id"))
-            ->WriteText(Ids.takeFirst().trimmed());
-    if (n > 0)
-        return;
-    TXMLNode *sheets = Root->AddElement(QStringLiteral("sheets"));
-    QStringList &sheetIds = FServer.SheetIdsToRequest;
-    for (int s = 0; s < TAndroidServer::PageSize && !sheetIds.isEmpty(); ++s)
-        sheets->AddElement(QStringLiteral("sheet"))
-            ->AddElement(QStringLiteral("id"))
-            ->WriteText(sheetIds.takeFirst().trimmed());
+    if (AnSMoveIds(Root->AddElement(QStringLiteral("notes")), QStringLiteral("note"), Ids) == 0)
+        AnSMoveIds(Root->AddElement(QStringLiteral("sheets")), QStringLiteral("sheet"),
+                   FServer.SheetIdsToRequest);
 }
 
 template <class TRecord>

@@ -80,6 +80,16 @@ bool AnSReadAside(TAndroidServerExt &Server, TAnSQRVLBaseItem &Record, const QBy
     return true;
 }
 
+int AnSMoveIds(TXMLNode *List, const QString &Element, QStringList &Ids, int Room, bool Trim)
+{
+    int n = 0;
+    for (; n < Room && !Ids.isEmpty(); ++n) {
+        const QString id = Ids.takeFirst();
+        List->AddElement(Element)->AddElement(QStringLiteral("id"))->WriteText(Trim ? id.trimmed() : id);
+    }
+    return n;
+}
+
 std::unique_ptr<TXMLDocument> AnSElementDocument(const QString &RootName)
 {
     auto document = std::make_unique<TXMLDocument>();

@@ -93,6 +93,11 @@ std::unique_ptr<TRecord> AnSReadRecord(TAndroidServerExt &Server, TStore *Store,
     return record;
 }
 
+// Moves up to Room ids from the front of Ids under List, each as Element holding one "id" (with
+// Trim, its blanks left out). The number moved.
+int AnSMoveIds(TXMLNode *List, const QString &Element, QStringList &Ids, int Room = TAndroidServer::PageSize,
+               bool Trim = true);
+
 // A record's element as a document of its own: the XML declaration and the empty root element.
 std::unique_ptr<TXMLDocument> AnSElementDocument(const QString &RootName);
 
