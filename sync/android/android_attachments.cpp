@@ -135,10 +135,7 @@ TAnSAttachmentStore::~TAnSAttachmentStore() = default;
 void TAnSAttachmentStore::Install()
 {
     TAnSFullKind &kind = FServer.Kind(TAndroidServerExt::kiAttachments);
-    kind.Readers[QStringLiteral("attachment")].Read = [this](const QByteArray &Text) {
-        ReadAttachment(Text);
-        return QString();
-    };
+    kind.SetReader(QStringLiteral("attachment"), [this](const QByteArray &Text) { ReadAttachment(Text); });
     kind.ClearReceived = [this] { Clear(); };
     kind.WriteIds = [](TXMLNode *Root, QStringList &Ids) { WriteIds(Root, Ids); };
     kind.SendChanges = [this](bool First) { SendAttachments(First); };
@@ -182,24 +179,16 @@ void TAnSAttachmentStore::RemoveAttachment(TAnSAttachment *Record)
 void TAnSAttachmentStore::Clear()
 {
     FServer.Kind(TAndroidServerExt::kiAttachments).Ops.Pending.clear();
-    FOps.clear();
+    FOps.Clear();
     FAttachments.clear();
     FById.clear();
 }
 
 void TAnSAttachmentStore::ReadAttachment(const QByteArray &ElementText)
 {
-    auto record = std::make_unique<TAnSAttachment>(&FServer, this);
-    try {
-        record->SetXML(ElementText);
-    } catch (const std::exception &e) {
-        FServer.Log(QStringLiteral("Attachment dropped: %1").arg(QString::fromUtf8(e.what())));
+    auto record = AnSReadRecord<TAnSAttachment>(FServer, this, ElementText, QStringLiteral("Attachment"));
+    if (!record)
         return;
-    }
-    if (record->ID < 0) {
-        FServer.Log(QStringLiteral("Attachment dropped: no id"));
-        return;
-    }
     record->Fetched = !FServer.WholeList;
     if (TAnSAttachment *existing = FindAttachment(record->ID)) {
         // The data of a listed attachment: the record is renewed in place.
@@ -216,11 +205,9 @@ void TAnSAttachmentStore::ReadAttachment(const QByteArray &ElementText)
 
 void TAnSAttachmentStore::WriteIds(TXMLNode *Root, QStringList &Ids)
 {
-    TXMLNode *list = Root->AddElement(QStringLiteral("attachments"));
-    for (int n = 0; n < AnSAttachmentIdsPerRequest && !Ids.isEmpty(); ++n)
-        list->AddElement(QStringLiteral("attachment"))
-            ->AddElement(QStringLiteral("id"))
-            ->WriteText(Ids.takeFirst());
+    // The ids go as the items list them.
+    AnSMoveIds(Root->AddElement(QStringLiteral("attachments")), QStringLiteral("attachment"), Ids,
+               AnSAttachmentIdsPerRequest, false);
 }
 
 void TAnSAttachmentStore::RequestAttachments(const QString &Ids)
@@ -228,108 +215,49 @@ void TAnSAttachmentStore::RequestAttachments(const QString &Ids)
     FServer.RequestIds(TAndroidServerExt::kiAttachments, Ids);
 }
 
-struct TAnSAttachmentStore::TPendingOp : TAnSOutgoing
-{
-    TAnSAttachmentStore *Store = nullptr;
-    TAnSAttachment *Record = nullptr;
-    QString Container() const override { return QStringLiteral("attachments"); }
-    QString ElementName() const override { return QStringLiteral("attachment"); }
-    int Operation() const override { return !Record ? 0 : Record->Deleted ? 2 : Record->OnPhone ? 1 : 0; }
-    void Write(TXMLNode *) const override {}
-    bool Settle(const TAnSStatus &Status) override
-    {
-        if (Record)
-            Store->settle(Record, Status);
-        return true;
-    }
-};
-
 void TAnSAttachmentStore::forget(const TAnSAttachment *Record)
 {
-    auto &pending = FServer.Kind(TAndroidServerExt::kiAttachments).Ops.Pending;
-    for (auto &op : FOps) {
-        if (op->Record != Record)
-            continue;
-        op->Record = nullptr;
-        std::erase_if(pending, [&op](const auto &Entry) { return Entry.second == op.get(); });
-    }
+    AnSForgetOps(FOps, Record, &FServer.Kind(TAndroidServerExt::kiAttachments).Ops);
 }
 
 void TAnSAttachmentStore::settle(TAnSAttachment *Record, const TAnSStatus &Status)
 {
-    if (Status.Code != 0) {
-        Record->ReplyCode = qint32(Status.Code);
-        return;
-    }
-    Record->OnPhone = true;
-    Record->ReplyCode = 0;
-    if (Record->Deleted)
+    if (AnSSettleRecord(*Record, Status))
         RemoveAttachment(Record);
-    else
-        Record->Changed = false;
 }
 
 void TAnSAttachmentStore::SendAttachments(bool First)
 {
-    if (!FServer.IsClientConnected())
-        throw Exception(QStringLiteral("No client connected"));
     TAnSFullKind &kind = FServer.Kind(TAndroidServerExt::kiAttachments);
-    kind.Ops.Pending.clear();
+    AnSBeginChanges(FServer, kind, FOps, First);
     if (First) {
-        FOps.clear();
         AttachmentsDone = 0;
-        AttachmentsTotal =
-            int(std::count_if(FAttachments.begin(), FAttachments.end(),
-                              [](const auto &Record) { return Record->Deleted || Record->Changed; }));
+        AttachmentsTotal = AnSCountChanges(FAttachments);
+        AnSRetryAll(FAttachments);
     }
-    for (size_t i = FAttachments.size(); i-- > 0;) {
-        if (First)
-            FAttachments[i]->ReplyCode = 0;
-        if (FAttachments[i]->Deleted && !FAttachments[i]->OnPhone) {
-            forget(FAttachments[i].get());
-            FAttachments.erase(FAttachments.begin() + qsizetype(i));
-        }
-    }
+    AnSDropUnsent(FAttachments, [this](TAnSAttachment *Record) {
+        forget(Record);
+        std::erase_if(FAttachments, [Record](const auto &Item) { return Item.get() == Record; });
+    });
     reindex();
     TXMLDocument document;
-    document.IndentString = QStringLiteral("  ");
-    document.SetText(AnSCommandTemplate(kind.ReplyType, 0));
-    document.SetActive(true);
+    AnSStartCommand(document, kind.ReplyType);
     TXMLNode *list = document.GetDocumentElement()->AddElement(QStringLiteral("attachments"));
-    int n = 0;
-    for (const auto &record : FAttachments) {
-        if (n >= TAndroidServer::PageSize)
-            break;
-        if (record->ReplyCode != 0 || !(record->Deleted || record->Changed))
-            continue;
-        const qint64 number = ++FServer.OpNum;
-        AnSWriteOperation(*record, list, number);
-        auto op = std::make_unique<TPendingOp>();
-        op->Store = this;
-        op->Record = record.get();
-        kind.Ops.Pending[number] = op.get();
-        FOps.push_back(std::move(op));
-        ++n;
-    }
+    const int n = AnSAddOperations(
+        FServer.OpNum, FAttachments, list, [this, &kind](TAnSAttachment &Record, qint64 Number) {
+            FOps.Add(kind.Ops, Number, &Record, [this](TAnSQRVLBaseItem *Settled, const TAnSStatus &Status) {
+                settle(static_cast<TAnSAttachment *>(Settled), Status);
+            });
+        });
     AttachmentsDone += n;
-    bool stop = false;
-    if (OnAttachmentsSendProgress)
-        OnAttachmentsSendProgress(AttachmentsDone, AttachmentsTotal, stop);
-    if (stop) {
-        kind.Ops.Pending.clear();
+    if (AnSPageStopped(OnAttachmentsSendProgress, AttachmentsDone, AttachmentsTotal, kind.Ops))
         return;
-    }
-    if (n == 0)
-        return;
-    FServer.SendText(document.GetXML());
-    FServer.WaitForPageReplies();
+    AnSSendPage(FServer, document, n);
 }
 
 void TAnSAttachmentStore::RequestSend()
 {
-    TAnSFullKind &kind = FServer.Kind(TAndroidServerExt::kiAttachments);
-    if (kind.SendChanges)
-        kind.SendChanges(false);
+    FServer.Kind(TAndroidServerExt::kiAttachments).RequestSend();
 }
 
 // The copies

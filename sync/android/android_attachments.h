@@ -94,7 +94,6 @@ public:
     void RequestSend();
 
 private:
-    struct TPendingOp;
     void settle(TAnSAttachment *Record, const TAnSStatus &Status);
     void forget(const TAnSAttachment *Record);
     void reindex();
@@ -102,7 +101,7 @@ private:
     TAndroidServerExt &FServer;
     std::vector<std::unique_ptr<TAnSAttachment>> FAttachments;
     std::unordered_map<qint64, TAnSAttachment *> FById;
-    std::vector<std::unique_ptr<TPendingOp>> FOps;
+    TAnSRecordOps FOps;
 };
 
 // Program attachment into the app's record: the name and the bytes go up at once, and the bytes

@@ -4,10 +4,12 @@
 #include "app/core/exception.h"
 #include "items/core/item_types.h"
 #include "sync/android/android_encoding.h"
+#include "sync/android/android_record_lists.h"
 #include "sync/android/android_server_ext.h"
 #include "sync/android/android_xml_reader.h"
 
 #include <algorithm>
+#include <type_traits>
 #include <unordered_map>
 
 namespace {
@@ -15,15 +17,6 @@ namespace {
 QByteArray base64(const QByteArray &Content)
 {
     return QByteArray::fromBase64(TrimRaw(Content));
-}
-
-std::unique_ptr<TXMLDocument> newDocument(const QString &Text)
-{
-    auto document = std::make_unique<TXMLDocument>();
-    document->IndentString = QStringLiteral("  ");
-    document->SetText(Text);
-    document->SetActive(true);
-    return document;
 }
 
 // What the picture elements of a sheet fill, inside a note or standing alone; false for any other
@@ -46,19 +39,24 @@ bool readImageField(TAnSNoteImage &Image, const QString &Name, const QByteArray 
 // Trees
 
 TAnSNoteTree::TAnSNoteTree(TAndroidServerExt *AServer, TAnSNoteStore *AStore)
-    : TAnSQRVLBaseItem(AServer), Store(AStore)
+    : TAnSTitledList(AServer, "updated"), Store(AStore)
 {
 }
 
-void TAnSNoteTree::SetIndex(qint32 Value)
+int TAnSNoteTree::storeListCount() const
 {
-    if (!Store) {
-        Index = std::max(Value, 0);
-        return;
-    }
-    const int last = Store->NoteTreeCount() - 1;
-    Index = std::clamp(Value, 0, std::max(last, 0));
+    return Store ? Store->NoteTreeCount() : -1;
+}
+
+void TAnSNoteTree::moveInStore()
+{
     Store->MoveTree(this, Index);
+}
+
+void TAnSNoteTree::requestSend()
+{
+    if (Store)
+        Store->RequestSend();
 }
 
 void TAnSNoteTree::Delete(bool NoSend)
@@ -69,41 +67,6 @@ void TAnSNoteTree::Delete(bool NoSend)
     Store->RemoveNotesOfTree(ID);
     if (!NoSend)
         Store->RequestSend();
-}
-
-void TAnSNoteTree::Change(bool NoSend)
-{
-    if (flagChange() && !NoSend && Store)
-        Store->RequestSend();
-}
-
-void TAnSNoteTree::writeFields(TXMLNode *Root)
-{
-    AnSAddText(Root, "title", CleanXmlText(Title));
-    AnSAddNumber(Root, "index", Index);
-}
-
-void TAnSNoteTree::resetFields()
-{
-    ID = -1;
-    Index = 0;
-    Title.clear();
-    // An app that sends no change time has not changed the tree.
-    LastChanged = 0;
-}
-
-void TAnSNoteTree::readField(const QString &Name, const QByteArray &Content, bool Start)
-{
-    if (Start)
-        return;
-    if (Name == QLatin1String("id"))
-        ID = AnSElementInt(Content, -1);
-    else if (Name == QLatin1String("title"))
-        Title = FromUtf8(Content);
-    else if (Name == QLatin1String("index"))
-        Index = qint32(AnSElementInt(Content, 0));
-    else if (Name == QLatin1String("updated"))
-        LastChanged = phoneTime(Content, true);
 }
 
 // Pictures and sheets
@@ -118,7 +81,7 @@ TAnSNoteSheet::TAnSNoteSheet(TAnSNote *ANote) : ID(RandomPositiveInt64()), Note(
 
 std::unique_ptr<TXMLDocument> TAnSNoteSheet::GetXML(int Operation, qint64 OpNum) const
 {
-    auto document = newDocument(QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?><sheet/>"));
+    auto document = AnSElementDocument(QStringLiteral("sheet"));
     WriteElements(document->GetDocumentElement(), Operation, OpNum);
     return document;
 }
@@ -280,11 +243,7 @@ int TAnSNote::Level() const
     if (!Store)
         return 0;
     // The app is expected to send a tree; a chain that comes back to itself must still end.
-    const int bound = Store->NoteCount();
-    int level = 0;
-    for (const TAnSNote *parent = Parent(); parent && level < bound; parent = parent->Parent())
-        ++level;
-    return level;
+    return AnSBoundedLevel(*this, Store->NoteCount());
 }
 
 void TAnSNote::writeFields(TXMLNode *Root)
@@ -390,29 +349,18 @@ void TAnSNote::finishRead()
 
 // The store
 
-// One operation of a page: a tree, a note or a sheet, settled by the app's status.
-struct TAnSNoteStore::TPendingOp : TAnSOutgoing
+// A sheet's operation, settled by the app's status.
+struct TAnSNoteStore::TSheetOp : TAnSOutgoing
 {
     TAnSNoteStore *Store = nullptr;
-    TAnSQRVLBaseItem *Record = nullptr;
     TAnSNoteSheet *Sheet = nullptr;
-    QString Container() const override
-    {
-        if (Sheet)
-            return QStringLiteral("sheets");
-        return dynamic_cast<TAnSNoteTree *>(Record) ? QStringLiteral("noteTrees") : QStringLiteral("notes");
-    }
-    QString ElementName() const override { return Sheet ? QStringLiteral("sheet") : Record->RootName(); }
-    int Operation() const override
-    {
-        if (Sheet)
-            return Sheet->PendingOp;
-        return Record->Deleted ? 2 : Record->OnPhone ? 1 : 0;
-    }
+    QString Container() const override { return QStringLiteral("sheets"); }
+    QString ElementName() const override { return QStringLiteral("sheet"); }
+    int Operation() const override { return Sheet ? Sheet->PendingOp : 0; }
     void Write(TXMLNode *) const override {}
     bool Settle(const TAnSStatus &Status) override
     {
-        Store->settle(*this, Status);
+        Store->settleSheet(*this, Status);
         return true;
     }
 };
@@ -426,18 +374,9 @@ TAnSNoteStore::~TAnSNoteStore() = default;
 void TAnSNoteStore::Install()
 {
     TAnSFullKind &kind = FServer.Kind(TAndroidServerExt::kiNotes);
-    kind.Readers[QStringLiteral("noteTree")].Read = [this](const QByteArray &Text) {
-        ReadNoteTree(Text);
-        return QString();
-    };
-    kind.Readers[QStringLiteral("note")].Read = [this](const QByteArray &Text) {
-        ReadNote(Text);
-        return QString();
-    };
-    kind.Readers[QStringLiteral("sheet")].Read = [this](const QByteArray &Text) {
-        ReadSheet(Text);
-        return QString();
-    };
+    kind.SetReader(QStringLiteral("noteTree"), [this](const QByteArray &Text) { ReadNoteTree(Text); });
+    kind.SetReader(QStringLiteral("note"), [this](const QByteArray &Text) { ReadNote(Text); });
+    kind.SetReader(QStringLiteral("sheet"), [this](const QByteArray &Text) { ReadSheet(Text); });
     kind.ClearReceived = [this] { Clear(); };
     kind.SortReceived = [this] { SortByLevel(); };
     kind.WriteIds = [this](TXMLNode *Root, QStringList &Ids) { WriteIds(Root, Ids); };
@@ -496,19 +435,14 @@ TAnSNote *TAnSNoteStore::AddNote()
 
 void TAnSNoteStore::RemoveNoteTree(TAnSNoteTree *Tree)
 {
-    for (auto &op : FOps)
-        if (op->Record == Tree)
-            op->Record = nullptr;
+    AnSForgetOps(FOps, Tree);
     std::erase_if(FTrees, [Tree](const auto &Item) { return Item.get() == Tree; });
 }
 
 void TAnSNoteStore::RemoveNote(TAnSNote *Note)
 {
-    for (auto &op : FOps)
-        if (op->Record == Note || (op->Sheet && op->Sheet->Note == Note)) {
-            op->Record = nullptr;
-            op->Sheet = nullptr;
-        }
+    AnSForgetOps(FOps, Note);
+    forgetSheetsOf(Note);
     std::erase_if(FNotes, [Note](const auto &Item) { return Item.get() == Note; });
 }
 
@@ -522,9 +456,17 @@ void TAnSNoteStore::RemoveNotesOfTree(qint64 TreeID)
         RemoveNote(note);
 }
 
+void TAnSNoteStore::forgetSheetsOf(const TAnSNote *Note)
+{
+    for (auto &op : FSheetOps)
+        if (op->Sheet && op->Sheet->Note == Note)
+            op->Sheet = nullptr;
+}
+
 void TAnSNoteStore::Clear()
 {
-    FOps.clear();
+    FOps.Clear();
+    FSheetOps.clear();
     FNotes.clear();
     FTrees.clear();
 }
@@ -535,11 +477,10 @@ void TAnSNoteStore::SortByLevel()
     std::unordered_map<qint64, const TAnSNote *> byId;
     for (const auto &note : FNotes)
         byId[note->ID] = note.get();
-    std::unordered_map<const TAnSNote *, int> levels;
     const int bound = NoteCount();
-    for (const auto &note : FNotes) {
+    AnSSortByLevel(FNotes, [&byId, bound](const TAnSNote &Note) {
         int level = 0;
-        qint64 parent = note->ParentID;
+        qint64 parent = Note.ParentID;
         while (parent != 0 && level < bound) {
             const auto found = byId.find(parent);
             if (found == byId.end())
@@ -547,40 +488,21 @@ void TAnSNoteStore::SortByLevel()
             ++level;
             parent = found->second->ParentID;
         }
-        levels[note.get()] = level;
-    }
-    std::stable_sort(FNotes.begin(), FNotes.end(),
-                     [&levels](const auto &A, const auto &B) { return levels[A.get()] < levels[B.get()]; });
-}
-
-template <class TRecord>
-std::unique_ptr<TRecord> TAnSNoteStore::readAside(const QByteArray &ElementText, const QString &Kind)
-{
-    auto record = std::make_unique<TRecord>(&FServer, this);
-    try {
-        record->SetXML(ElementText);
-    } catch (const std::exception &e) {
-        FServer.Log(QStringLiteral("%1 dropped: %2").arg(Kind, QString::fromUtf8(e.what())));
-        return nullptr;
-    }
-    if (record->ID < 0) {
-        FServer.Log(QStringLiteral("%1 dropped: no id").arg(Kind));
-        return nullptr;
-    }
-    record->FromList = FServer.WholeList;
-    return record;
+        return level;
+    });
 }
 
 void TAnSNoteStore::ReadNoteTree(const QByteArray &ElementText)
 {
-    if (auto tree = readAside<TAnSNoteTree>(ElementText, QStringLiteral("Note tree")))
+    if (auto tree = AnSReadRecord<TAnSNoteTree>(FServer, this, ElementText, QStringLiteral("Note tree")))
         FTrees.push_back(std::move(tree));
 }
 
 void TAnSNoteStore::ReadNote(const QByteArray &ElementText)
 {
     // Read aside first: a broken element must not wipe the record it would have renewed.
-    std::unique_ptr<TAnSNote> note = readAside<TAnSNote>(ElementText, QStringLiteral("Note"));
+    std::unique_ptr<TAnSNote> note =
+        AnSReadRecord<TAnSNote>(FServer, this, ElementText, QStringLiteral("Note"));
     if (!note)
         return;
     TAnSNote *existing = FindNote(note->ID);
@@ -599,9 +521,7 @@ void TAnSNoteStore::ReadNote(const QByteArray &ElementText)
     existing->OnPhone = true;
     existing->FromList = note->FromList;
     if (note->FReadAnySheet) {
-        for (auto &op : FOps)
-            if (op->Sheet && op->Sheet->Note == existing)
-                op->Sheet = nullptr;
+        forgetSheetsOf(existing);
         existing->FSheets = std::move(note->FSheets);
         for (auto &sheet : existing->FSheets)
             sheet->Note = existing;
@@ -686,66 +606,25 @@ void TAnSNoteStore::RequestNotes(const QString &NoteIDs, const QString &SheetIDs
 void TAnSNoteStore::WriteIds(TXMLNode *Root, QStringList &Ids)
 {
     Root->AddElement(QStringLiteral("noteTrees"));
-    TXMLNode *notes = Root->AddElement(QStringLiteral("notes"));
-    int n = 0;
-    for (; n < TAndroidServer::PageSize && !Ids.isEmpty(); ++n)
-        notes->AddElement(QStringLiteral("note"))
-            ->AddElement(QStringLiteral("id"))
-            ->WriteText(Ids.takeFirst().trimmed());
-    if (n > 0)
-        return;
-    TXMLNode *sheets = Root->AddElement(QStringLiteral("sheets"));
-    QStringList &sheetIds = FServer.SheetIdsToRequest;
-    for (int s = 0; s < TAndroidServer::PageSize && !sheetIds.isEmpty(); ++s)
-        sheets->AddElement(QStringLiteral("sheet"))
-            ->AddElement(QStringLiteral("id"))
-            ->WriteText(sheetIds.takeFirst().trimmed());
-}
-
-void TAnSNoteStore::registerOp(qint64 Number, TAnSQRVLBaseItem *Record, TAnSNoteSheet *Sheet)
-{
-    auto op = std::make_unique<TPendingOp>();
-    op->Store = this;
-    op->Record = Record;
-    op->Sheet = Sheet;
-    FServer.Kind(TAndroidServerExt::kiNotes).Ops.Pending[Number] = op.get();
-    FOps.push_back(std::move(op));
+    if (AnSMoveIds(Root->AddElement(QStringLiteral("notes")), QStringLiteral("note"), Ids) == 0)
+        AnSMoveIds(Root->AddElement(QStringLiteral("sheets")), QStringLiteral("sheet"),
+                   FServer.SheetIdsToRequest);
 }
 
 template <class TRecord>
-int TAnSNoteStore::addRecords(std::vector<std::unique_ptr<TRecord>> &Records, TXMLNode *Container,
-                              const QString &Element)
+int TAnSNoteStore::addRecords(std::vector<std::unique_ptr<TRecord>> &Records, TXMLNode *Container)
 {
-    // A deletion of what never reached the app needs no operation.
-    std::vector<TRecord *> unsent;
-    for (const auto &record : Records)
-        if (record->Deleted && !record->OnPhone)
-            unsent.push_back(record.get());
-    for (TRecord *record : unsent) {
+    AnSDropUnsent(Records, [this](TRecord *Record) {
         if constexpr (std::is_same_v<TRecord, TAnSNote>)
-            RemoveNote(record);
+            RemoveNote(Record);
         else
-            RemoveNoteTree(record);
-    }
-    int n = 0;
-    for (const auto &record : Records) {
-        if (n >= TAndroidServer::PageSize)
-            break;
-        if (record->ReplyCode != 0 || !(record->Deleted || record->Changed))
-            continue;
-        const qint64 number = ++FServer.OpNum;
-        TXMLNode *element = Container->AddElement(Element);
-        if (record->Deleted) {
-            AnSAddNumber(element, "opNum", number);
-            AnSAddNumber(element, "operation", 2);
-            AnSAddNumber(element, "id", record->ID);
-        } else {
-            record->WriteElements(element, record->OnPhone ? 1 : 0, number);
-        }
-        registerOp(number, record.get(), nullptr);
-        ++n;
-    }
-    return n;
+            RemoveNoteTree(Record);
+    });
+    TAnSFullKind &kind = FServer.Kind(TAndroidServerExt::kiNotes);
+    return AnSAddOperations(FServer.OpNum, Records, Container, [this, &kind](TRecord &Record, qint64 Number) {
+        FOps.Add(kind.Ops, Number, &Record,
+                 [this](TAnSQRVLBaseItem *Settled, const TAnSStatus &Status) { settle(Settled, Status); });
+    });
 }
 
 int TAnSNoteStore::addSheets(TXMLNode *Container)
@@ -758,7 +637,11 @@ int TAnSNoteStore::addSheets(TXMLNode *Container)
                 continue;
             const qint64 number = ++FServer.OpNum;
             sheet->WriteElements(Container->AddElement(QStringLiteral("sheet")), sheet->PendingOp, number);
-            registerOp(number, nullptr, sheet.get());
+            auto op = std::make_unique<TSheetOp>();
+            op->Store = this;
+            op->Sheet = sheet.get();
+            FServer.Kind(TAndroidServerExt::kiNotes).Ops.Pending[number] = op.get();
+            FSheetOps.push_back(std::move(op));
             ++n;
             budget += sheet->Size();
             if (n >= TAndroidServer::PageSize || budget >= MaxSheetPageBytes)
@@ -769,89 +652,65 @@ int TAnSNoteStore::addSheets(TXMLNode *Container)
 
 void TAnSNoteStore::SendNotes(bool First)
 {
-    if (!FServer.IsClientConnected())
-        throw Exception(QStringLiteral("No client connected"));
     TAnSFullKind &kind = FServer.Kind(TAndroidServerExt::kiNotes);
-    kind.Ops.Pending.clear();
+    AnSBeginChanges(FServer, kind, FOps, First);
     if (First) {
-        FOps.clear();
-        for (const auto &tree : FTrees)
-            tree->ReplyCode = 0;
-        for (const auto &note : FNotes) {
-            note->ReplyCode = 0;
-            for (const auto &sheet : note->FSheets)
-                sheet->ReplyCode = 0;
-        }
+        FSheetOps.clear();
+        AnSRetryAll(FTrees, FNotes);
+        for (const auto &note : FNotes)
+            AnSRetryAll(note->FSheets);
         kind.Done = 0;
-        kind.Total = int(std::count_if(FNotes.begin(), FNotes.end(),
-                                       [](const auto &Note) { return Note->Deleted || Note->Changed; }));
+        kind.Total = AnSCountChanges(FNotes);
     }
-    auto document = newDocument(AnSCommandTemplate(kind.ReplyType, 0));
-    TXMLNode *root = document->GetDocumentElement();
-    int n = addRecords(FTrees, root->AddElement(QStringLiteral("noteTrees")), QStringLiteral("noteTree"));
+    TXMLDocument document;
+    AnSStartCommand(document, kind.ReplyType);
+    TXMLNode *root = document.GetDocumentElement();
+    int n = addRecords(FTrees, root->AddElement(QStringLiteral("noteTrees")));
     if (n == 0) {
         root->GetChildNodes()->RemoveNamed(QStringLiteral("noteTrees"));
-        n = addRecords(FNotes, root->AddElement(QStringLiteral("notes")), QStringLiteral("note"));
+        n = addRecords(FNotes, root->AddElement(QStringLiteral("notes")));
         kind.Done += n;
-        bool stop = false;
-        if (kind.OnSendProgress)
-            kind.OnSendProgress(kind.Done, kind.Total, stop);
-        if (stop) {
-            kind.Ops.Pending.clear();
+        if (AnSPageStopped(kind.OnSendProgress, kind.Done, kind.Total, kind.Ops))
             return;
-        }
     }
     if (n == 0) {
         root->GetChildNodes()->RemoveNamed(QStringLiteral("notes"));
         n = addSheets(root->AddElement(QStringLiteral("sheets")));
     }
-    if (n == 0)
-        return;
-    FServer.SendText(document->GetXML());
-    FServer.WaitForPageReplies();
+    AnSSendPage(FServer, document, n);
 }
 
-void TAnSNoteStore::settle(TPendingOp &Op, const TAnSStatus &Status)
+void TAnSNoteStore::settleSheet(TSheetOp &Op, const TAnSStatus &Status)
 {
-    if (TAnSNoteSheet *sheet = Op.Sheet) {
-        Op.Sheet = nullptr;
-        if (Status.Code != 0) {
-            sheet->ReplyCode = qint32(Status.Code);
-            return;
-        }
-        if (sheet->PendingOp == TAnSNoteSheet::poDelete && sheet->Note)
-            sheet->Note->RemoveSheet(sheet);
-        else
-            sheet->PendingOp = TAnSNoteSheet::poNone;
+    TAnSNoteSheet *sheet = Op.Sheet;
+    if (!sheet)
         return;
-    }
-    TAnSQRVLBaseItem *record = Op.Record;
-    if (!record)
-        return;
-    Op.Record = nullptr;
+    Op.Sheet = nullptr;
     if (Status.Code != 0) {
-        record->ReplyCode = qint32(Status.Code);
+        sheet->ReplyCode = qint32(Status.Code);
         return;
     }
-    record->OnPhone = true;
-    record->ReplyCode = 0;
-    if (!record->Deleted) {
-        record->Changed = false;
+    if (sheet->PendingOp == TAnSNoteSheet::poDelete && sheet->Note)
+        sheet->Note->RemoveSheet(sheet);
+    else
+        sheet->PendingOp = TAnSNoteSheet::poNone;
+}
+
+void TAnSNoteStore::settle(TAnSQRVLBaseItem *Record, const TAnSStatus &Status)
+{
+    if (!AnSSettleRecord(*Record, Status))
         return;
-    }
-    if (auto *tree = dynamic_cast<TAnSNoteTree *>(record)) {
+    if (auto *tree = dynamic_cast<TAnSNoteTree *>(Record)) {
         for (const auto &note : FNotes)
             if (note->TreeID == tree->ID)
                 note->Delete(true);
         RemoveNoteTree(tree);
     } else {
-        RemoveNote(static_cast<TAnSNote *>(record));
+        RemoveNote(static_cast<TAnSNote *>(Record));
     }
 }
 
 void TAnSNoteStore::RequestSend()
 {
-    TAnSFullKind &kind = FServer.Kind(TAndroidServerExt::kiNotes);
-    if (kind.SendChanges)
-        kind.SendChanges(false);
+    FServer.Kind(TAndroidServerExt::kiNotes).RequestSend();
 }

@@ -4,6 +4,7 @@
 // the desktop's lists 16): their records, and the store that keeps the records of a run, reads
 // them from the app's pages, asks for notes and sheets by id and sends the desktop's changes.
 
+#include "sync/android/android_record_lists.h"
 #include "sync/android/android_records.h"
 #include "sync/android/android_server.h"
 
@@ -13,7 +14,7 @@
 class TAnSNote;
 class TAnSNoteStore;
 
-class TAnSNoteTree : public TAnSQRVLBaseItem
+class TAnSNoteTree : public TAnSTitledList
 {
 public:
     TAnSNoteTree(TAndroidServerExt *AServer, TAnSNoteStore *AStore);
@@ -21,16 +22,13 @@ public:
     TAnSNoteStore *Store;
 
     QString RootName() const override { return QStringLiteral("noteTree"); }
-    // Clamped to the store's trees; the record moves to that place among them.
-    void SetIndex(qint32 Value) override;
     // The tree's notes leave the store at once: the app drops them with the tree.
     void Delete(bool NoSend) override;
-    void Change(bool NoSend) override;
 
 protected:
-    void writeFields(TXMLNode *Root) override;
-    void resetFields() override;
-    void readField(const QString &Name, const QByteArray &Content, bool Start) override;
+    int storeListCount() const override;
+    void moveInStore() override;
+    void requestSend() override;
 };
 
 class TAnSNoteImage
@@ -194,20 +192,18 @@ public:
     void RequestSend();
 
 private:
-    struct TPendingOp;
-    void settle(TPendingOp &Op, const TAnSStatus &Status);
-    // A new record read from the element; null (logged) for one without a usable id or with a
-    // date that is no date.
+    struct TSheetOp;
+    void settle(TAnSQRVLBaseItem *Record, const TAnSStatus &Status);
+    void settleSheet(TSheetOp &Op, const TAnSStatus &Status);
     template <class TRecord>
-    std::unique_ptr<TRecord> readAside(const QByteArray &ElementText, const QString &Kind);
-    template <class TRecord>
-    int addRecords(std::vector<std::unique_ptr<TRecord>> &Records, TXMLNode *Container,
-                   const QString &Element);
+    int addRecords(std::vector<std::unique_ptr<TRecord>> &Records, TXMLNode *Container);
     int addSheets(TXMLNode *Container);
-    void registerOp(qint64 Number, TAnSQRVLBaseItem *Record, TAnSNoteSheet *Sheet);
+    // The sheets of Note: what stands for them among the operations settles nothing.
+    void forgetSheetsOf(const TAnSNote *Note);
 
     TAndroidServerExt &FServer;
     std::vector<std::unique_ptr<TAnSNoteTree>> FTrees;
     std::vector<std::unique_ptr<TAnSNote>> FNotes;
-    std::vector<std::unique_ptr<TPendingOp>> FOps;
+    TAnSRecordOps FOps;
+    std::vector<std::unique_ptr<TSheetOp>> FSheetOps;
 };

@@ -4,6 +4,7 @@
 #include "app/core/exception.h"
 #include "app/utils/internet.h"
 #include "sync/android/android_encoding.h"
+#include "sync/android/android_record_lists.h"
 #include "sync/android/android_xml_reader.h"
 
 #include <QDate>
@@ -104,10 +105,7 @@ TAnSPhoneRecord::~TAnSPhoneRecord() = default;
 TXMLDocument *TAnSPhoneRecord::GetXML(int Operation, qint64 OpNum)
 {
     FXML.reset();
-    auto document = std::make_unique<TXMLDocument>();
-    document->IndentString = QStringLiteral("  ");
-    document->SetText(QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?><%1/>").arg(RootName()));
-    document->SetActive(true);
+    auto document = AnSElementDocument(RootName());
     WriteElements(document->GetDocumentElement(), Operation, OpNum);
     FXML = std::move(document);
     return FXML.get();
@@ -830,13 +828,8 @@ TRecord *readInto(TAnSOwned<TRecord> &List, TAnSPhoneBook *Store, TAndroidServer
                   const QByteArray &ElementText, const char *What)
 {
     TRecord *record = List.Add(Store);
-    try {
-        if (record->SetXML(ElementText))
-            return record;
-        Server.Log(QStringLiteral("%1 dropped: no id").arg(QLatin1String(What)));
-    } catch (const std::exception &e) {
-        Server.Log(QStringLiteral("%1 dropped: %2").arg(QLatin1String(What), QString::fromUtf8(e.what())));
-    }
+    if (AnSReadLogged(Server, QLatin1String(What), [&] { return record->SetXML(ElementText); }))
+        return record;
     List.Remove(record);
     return nullptr;
 }
@@ -1062,9 +1055,7 @@ bool TAnSPhoneBook::sendPage(bool Contacts, bool First)
             FEvents.ForEach([&](const TAnSEvent &Record) { total += due(Record) ? 1 : 0; });
     }
     TXMLDocument document;
-    document.IndentString = QStringLiteral("  ");
-    document.SetText(AnSCommandTemplate(Contacts ? 3 : 7, 0));
-    document.SetActive(true);
+    AnSStartCommand(document, Contacts ? 3 : 7);
     TXMLNode *root = document.GetDocumentElement();
     const QString parents = Contacts ? QStringLiteral("groups") : QStringLiteral("calendars");
     TXMLNode *container = root->AddElement(parents);

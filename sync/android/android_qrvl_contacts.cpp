@@ -3,9 +3,11 @@
 #include "app/core/exception.h"
 #include "app/utils/internet.h"
 #include "sync/android/android_encoding.h"
+#include "sync/android/android_record_lists.h"
 #include "sync/android/android_server_ext.h"
 
 #include <algorithm>
+#include <type_traits>
 #include <unordered_set>
 
 namespace {
@@ -269,14 +271,7 @@ TAnSQRVLContGroup *TAnSQRVLContGroup::Parent() const
 
 int TAnSQRVLContGroup::Level() const
 {
-    std::unordered_set<const TAnSQRVLContGroup *> passed{this};
-    int level = 0;
-    for (const TAnSQRVLContGroup *parent = Parent(); parent; parent = parent->Parent()) {
-        if (!passed.insert(parent).second)
-            break;
-        ++level;
-    }
-    return level;
+    return AnSAncestorCount(*this);
 }
 
 int QRVLContGroupCompare(const TAnSQRVLContGroup &A, const TAnSQRVLContGroup &B)
@@ -372,34 +367,6 @@ void TAnSQRVLContFieldType::Change(bool NoSend)
 
 // The store
 
-// One operation of a page, settled by the app's status.
-struct TAnSQRVLContactStore::TPendingOp : TAnSOutgoing
-{
-    TAnSQRVLContactStore *Store = nullptr;
-    TAnSQRVLBaseItem *Record = nullptr;
-    TKind Kind = TKind::Contact;
-    QString Container() const override
-    {
-        switch (Kind) {
-        case TKind::FieldType:
-            return QStringLiteral("types");
-        case TKind::Group:
-            return QStringLiteral("groups");
-        default:
-            return QStringLiteral("contacts");
-        }
-    }
-    QString ElementName() const override { return Record ? Record->RootName() : QString(); }
-    int Operation() const override { return !Record ? 0 : Record->Deleted ? 2 : Record->OnPhone ? 1 : 0; }
-    void Write(TXMLNode *) const override {}
-    bool Settle(const TAnSStatus &Status) override
-    {
-        if (Record)
-            Store->settle(Record, Kind, Status);
-        return true;
-    }
-};
-
 TAnSQRVLContactStore::TAnSQRVLContactStore(TAndroidServerExt &AServer) : FServer(AServer)
 {
 }
@@ -409,18 +376,9 @@ TAnSQRVLContactStore::~TAnSQRVLContactStore() = default;
 void TAnSQRVLContactStore::Install()
 {
     TAnSFullKind &kind = FServer.Kind(TAndroidServerExt::kiQRVLContacts);
-    kind.Readers[QStringLiteral("contact")].Read = [this](const QByteArray &Text) {
-        ReadContact(Text);
-        return QString();
-    };
-    kind.Readers[QStringLiteral("group")].Read = [this](const QByteArray &Text) {
-        ReadGroup(Text);
-        return QString();
-    };
-    kind.Readers[QStringLiteral("type")].Read = [this](const QByteArray &Text) {
-        ReadFieldType(Text);
-        return QString();
-    };
+    kind.SetReader(QStringLiteral("contact"), [this](const QByteArray &Text) { ReadContact(Text); });
+    kind.SetReader(QStringLiteral("group"), [this](const QByteArray &Text) { ReadGroup(Text); });
+    kind.SetReader(QStringLiteral("type"), [this](const QByteArray &Text) { ReadFieldType(Text); });
     kind.SortReceived = [this] { SortGroups(); };
     kind.ClearReceived = [this] { Clear(); };
     kind.WriteIds = [](TXMLNode *Root, QStringList &Ids) { WriteIds(Root, Ids); };
@@ -497,7 +455,7 @@ void TAnSQRVLContactStore::RemoveFieldType(TAnSQRVLContFieldType *Record)
 
 void TAnSQRVLContactStore::Clear()
 {
-    FOps.clear();
+    FOps.Clear();
     FContacts.clear();
     FGroups.clear();
     FFieldTypes.clear();
@@ -507,41 +465,28 @@ void TAnSQRVLContactStore::Clear()
 void TAnSQRVLContactStore::SortGroups()
 {
     // Levels first: each is a walk up the parents, not to be done for every comparison.
-    std::unordered_map<const TAnSQRVLContGroup *, int> levels;
-    for (const auto &group : FGroups)
-        levels.emplace(group.get(), group->Level());
-    std::stable_sort(FGroups.begin(), FGroups.end(),
-                     [&levels](const auto &A, const auto &B) { return levels[A.get()] < levels[B.get()]; });
+    AnSSortByLevel(FGroups, [](const TAnSQRVLContGroup &Group) { return Group.Level(); });
 }
 
 template <class TRecord>
 TRecord *TAnSQRVLContactStore::readAside(std::vector<std::unique_ptr<TRecord>> &Records,
-                                         const QByteArray &ElementText, const char *What)
+                                         const QByteArray &ElementText, const QString &What)
 {
-    auto record = std::make_unique<TRecord>(&FServer, this);
-    try {
-        record->SetXML(ElementText);
-    } catch (const std::exception &e) {
-        FServer.Log(QStringLiteral("%1 dropped: %2").arg(QLatin1String(What), QString::fromUtf8(e.what())));
+    auto record = AnSReadRecord<TRecord>(FServer, this, ElementText, What);
+    if (!record)
         return nullptr;
-    }
-    if (record->ID < 0) {
-        FServer.Log(QStringLiteral("%1 dropped: no id").arg(QLatin1String(What)));
-        return nullptr;
-    }
-    record->FromList = FServer.WholeList;
     Records.push_back(std::move(record));
     return Records.back().get();
 }
 
 void TAnSQRVLContactStore::ReadGroup(const QByteArray &ElementText)
 {
-    readAside(FGroups, ElementText, "Group");
+    readAside(FGroups, ElementText, QStringLiteral("Group"));
 }
 
 void TAnSQRVLContactStore::ReadFieldType(const QByteArray &ElementText)
 {
-    TAnSQRVLContFieldType *added = readAside(FFieldTypes, ElementText, "Field type");
+    TAnSQRVLContFieldType *added = readAside(FFieldTypes, ElementText, QStringLiteral("Field type"));
     // The app keeps field-type ids in 32 bits: a larger one can name no field.
     if (added && added->ID > 0x7fffffff) {
         FServer.Log(QStringLiteral("Field type dropped: id out of range"));
@@ -552,25 +497,14 @@ void TAnSQRVLContactStore::ReadFieldType(const QByteArray &ElementText)
 void TAnSQRVLContactStore::ReadContact(const QByteArray &ElementText)
 {
     // Read aside first: a broken element must not wipe the record it would have renewed.
-    std::vector<std::unique_ptr<TAnSQRVLContact>> aside;
-    if (!readAside(aside, ElementText, "Contact"))
+    auto record = AnSReadRecord<TAnSQRVLContact>(FServer, this, ElementText, QStringLiteral("Contact"));
+    if (!record)
         return;
-    std::unique_ptr<TAnSQRVLContact> record = std::move(aside.back());
-    TAnSQRVLContact *existing = FindQRVLContact(record->ID);
-    if (existing) {
-        record->Changed = existing->Changed;
-        record->Deleted = existing->Deleted;
-        record->ReplyCode = existing->ReplyCode;
+    if (TAnSQRVLContact *existing = FindQRVLContact(record->ID)) {
         // An operation awaiting the app's status settles the record that replaces it.
-        for (auto &op : FOps)
-            if (op->Record == existing)
-                op->Record = record.get();
-        for (auto &slot : FContacts)
-            if (slot.get() == existing) {
-                slot = std::move(record);
-                FContactById[slot->ID] = slot.get();
-                break;
-            }
+        AnSMoveOps(FOps, existing, record.get());
+        TAnSQRVLContact *renewed = AnSRenewInPlace(FContacts, existing, std::move(record));
+        FContactById[renewed->ID] = renewed;
         return;
     }
     TAnSQRVLContact *added = record.get();
@@ -580,35 +514,20 @@ void TAnSQRVLContactStore::ReadContact(const QByteArray &ElementText)
 
 void TAnSQRVLContactStore::WriteIds(TXMLNode *Root, QStringList &Ids)
 {
-    Root->AddElement(QStringLiteral("groups"));
-    TXMLNode *contacts = Root->AddElement(QStringLiteral("contacts"));
-    for (int n = 0; n < TAndroidServer::PageSize && !Ids.isEmpty(); ++n)
-        contacts->AddElement(QStringLiteral("contact"))
-            ->AddElement(QStringLiteral("id"))
-            ->WriteText(Ids.takeFirst());
+    AnSWriteIdRequest(Root, QStringLiteral("groups"), QStringLiteral("contacts"), QStringLiteral("contact"),
+                      Ids);
 }
 
 void TAnSQRVLContactStore::RequestSend()
 {
-    TAnSFullKind &kind = FServer.Kind(TAndroidServerExt::kiQRVLContacts);
-    if (kind.SendChanges)
-        kind.SendChanges(false);
+    FServer.Kind(TAndroidServerExt::kiQRVLContacts).RequestSend();
 }
 
 void TAnSQRVLContactStore::settle(TAnSQRVLBaseItem *Record, TKind Kind, const TAnSStatus &Status)
 {
-    if (Status.Code != 0) {
-        Record->ReplyCode = qint32(Status.Code);
+    if (!AnSSettleRecord(*Record, Status))
         return;
-    }
-    Record->OnPhone = true;
-    Record->Changed = false;
-    Record->ReplyCode = 0;
-    if (!Record->Deleted)
-        return;
-    for (auto &op : FOps)
-        if (op->Record == Record)
-            op->Record = nullptr;
+    AnSForgetOps(FOps, Record);
     switch (Kind) {
     case TKind::FieldType:
         RemoveFieldType(static_cast<TAnSQRVLContFieldType *>(Record));
@@ -622,44 +541,28 @@ void TAnSQRVLContactStore::settle(TAnSQRVLBaseItem *Record, TKind Kind, const TA
     }
 }
 
-template <class TRecord>
+template <class TRecord, class TTake>
 int TAnSQRVLContactStore::addPage(std::vector<std::unique_ptr<TRecord>> &Records, TXMLNode *Container,
-                                  TKind Kind, int Room, const std::function<bool(const TRecord &)> &Take)
+                                  TKind Kind, int Room, TTake Take)
 {
     TAnSFullKind &kind = FServer.Kind(TAndroidServerExt::kiQRVLContacts);
-    int n = 0;
-    // Pointers first: a deleted contact's leaving the groups changes nothing in this list.
-    std::vector<TRecord *> records;
-    records.reserve(Records.size());
-    for (const auto &record : Records)
-        records.push_back(record.get());
-    for (TRecord *record : records) {
-        if (n >= Room)
-            break;
-        if (!Take(*record) || record->ReplyCode != 0 || !(record->Deleted || record->Changed))
-            continue;
-        const qint64 number = ++FServer.OpNum;
-        TXMLNode *element = Container->AddElement(record->RootName());
-        if (record->Deleted) {
-            if constexpr (std::is_same_v<TRecord, TAnSQRVLContact>)
-                record->RemoveFromGroups();
-            AnSAddNumber(element, "opNum", number);
-            AnSAddNumber(element, "operation", 2);
-            AnSAddNumber(element, "id", record->ID);
-            if constexpr (std::is_same_v<TRecord, TAnSQRVLContFieldType>)
-                AnSAddNumber(element, "section", record->Section);
-        } else {
-            record->WriteElements(element, record->OnPhone ? 1 : 0, number);
-        }
-        auto op = std::make_unique<TPendingOp>();
-        op->Store = this;
-        op->Record = record;
-        op->Kind = Kind;
-        kind.Ops.Pending[number] = op.get();
-        FOps.push_back(std::move(op));
-        ++n;
-    }
-    return n;
+    // A deleted contact's leaving the groups changes nothing in the walk.
+    const auto write = [Container](TRecord &Record, qint64 Number) {
+        if constexpr (std::is_same_v<TRecord, TAnSQRVLContact>)
+            if (Record.Deleted)
+                Record.RemoveFromGroups();
+        TXMLNode *element = AnSWriteOperation(Record, Container, Number);
+        if constexpr (std::is_same_v<TRecord, TAnSQRVLContFieldType>)
+            if (Record.Deleted)
+                AnSAddNumber(element, "section", Record.Section);
+    };
+    const auto added = [this, &kind, Kind](TRecord &Record, qint64 Number) {
+        FOps.Add(kind.Ops, Number, &Record,
+                 [this, Kind](TAnSQRVLBaseItem *Settled, const TAnSStatus &Status) {
+                     settle(Settled, Kind, Status);
+                 });
+    };
+    return AnSAddOperations(FServer.OpNum, Records, Room, Take, write, added);
 }
 
 namespace {
@@ -669,72 +572,46 @@ template <class TRecord> void dropUnsentDeletions(std::vector<std::unique_ptr<TR
     std::erase_if(Records, [](const auto &Record) { return Record->Deleted && !Record->OnPhone; });
 }
 
+const auto everyRecord = [](const auto &) { return true; };
+
 } // namespace
 
 void TAnSQRVLContactStore::SendQRVLContacts(bool First)
 {
-    if (!FServer.IsClientConnected())
-        throw Exception(QStringLiteral("No client connected"));
     TAnSFullKind &kind = FServer.Kind(TAndroidServerExt::kiQRVLContacts);
-    kind.Ops.Pending.clear();
+    AnSBeginChanges(FServer, kind, FOps, First);
     // A deletion of what never reached the app needs no operation, and counts for nothing.
     dropUnsentDeletions(FFieldTypes);
     dropUnsentDeletions(FContacts);
     dropUnsentDeletions(FGroups);
     reindexContacts();
     if (First) {
-        FOps.clear();
-        for (const auto &record : FFieldTypes)
-            record->ReplyCode = 0;
-        for (const auto &record : FContacts)
-            record->ReplyCode = 0;
-        for (const auto &record : FGroups)
-            record->ReplyCode = 0;
+        AnSRetryAll(FFieldTypes, FContacts, FGroups);
         QRVLContactsDone = 0;
-        QRVLContactsTotal = int(std::count_if(FContacts.begin(), FContacts.end(), [](const auto &Record) {
-            return Record->Deleted || Record->Changed;
-        }));
+        QRVLContactsTotal = AnSCountChanges(FContacts);
     }
     TXMLDocument document;
-    document.IndentString = QStringLiteral("  ");
-    document.SetText(AnSCommandTemplate(kind.ReplyType, 0));
-    document.SetActive(true);
+    AnSStartCommand(document, kind.ReplyType);
     TXMLNode *root = document.GetDocumentElement();
     TXMLNode *types = root->AddElement(QStringLiteral("types"));
     // Fields without a parent first: a part goes out after the head it refers to.
-    const std::function<bool(const TAnSQRVLContFieldType &)> noParent = [](const auto &R) {
-        return R.ParentID == -1;
-    };
-    const std::function<bool(const TAnSQRVLContFieldType &)> withParent = [](const auto &R) {
-        return R.ParentID != -1;
-    };
+    const auto noParent = [](const TAnSQRVLContFieldType &R) { return R.ParentID == -1; };
+    const auto withParent = [](const TAnSQRVLContFieldType &R) { return R.ParentID != -1; };
     int n = addPage(FFieldTypes, types, TKind::FieldType, TAndroidServer::PageSize, noParent);
     if (n < TAndroidServer::PageSize)
         n += addPage(FFieldTypes, types, TKind::FieldType, TAndroidServer::PageSize - n, withParent);
     if (n == 0) {
         root->GetChildNodes()->RemoveNamed(QStringLiteral("types"));
         TXMLNode *contacts = root->AddElement(QStringLiteral("contacts"));
-        const std::function<bool(const TAnSQRVLContact &)> all = [](const auto &) { return true; };
-        n = addPage(FContacts, contacts, TKind::Contact, TAndroidServer::PageSize, all);
+        n = addPage(FContacts, contacts, TKind::Contact, TAndroidServer::PageSize, everyRecord);
         QRVLContactsDone += n;
-        bool stop = false;
-        if (OnQRVLContactsSendProgress)
-            OnQRVLContactsSendProgress(QRVLContactsDone, QRVLContactsTotal, stop);
-        if (stop) {
-            kind.Ops.Pending.clear();
+        if (AnSPageStopped(OnQRVLContactsSendProgress, QRVLContactsDone, QRVLContactsTotal, kind.Ops))
             return;
-        }
         if (n == 0) {
             root->GetChildNodes()->RemoveNamed(QStringLiteral("contacts"));
             TXMLNode *groups = root->AddElement(QStringLiteral("groups"));
-            const std::function<bool(const TAnSQRVLContGroup &)> allGroups = [](const auto &) {
-                return true;
-            };
-            n = addPage(FGroups, groups, TKind::Group, TAndroidServer::PageSize, allGroups);
+            n = addPage(FGroups, groups, TKind::Group, TAndroidServer::PageSize, everyRecord);
         }
     }
-    if (n == 0)
-        return;
-    FServer.SendText(document.GetXML());
-    FServer.WaitForPageReplies();
+    AnSSendPage(FServer, document, n);
 }

@@ -196,24 +196,23 @@ public:
     TAndroidServer::TProgress OnQRVLContactsSendProgress;
 
 private:
-    struct TPendingOp;
     enum class TKind { FieldType, Contact, Group };
     void settle(TAnSQRVLBaseItem *Record, TKind Kind, const TAnSStatus &Status);
-    template <class TRecord>
+    template <class TRecord, class TTake>
     int addPage(std::vector<std::unique_ptr<TRecord>> &Records, TXMLNode *Container, TKind Kind, int Room,
-                const std::function<bool(const TRecord &)> &Take);
+                TTake Take);
     void reindexContacts();
     // A record read aside, taken into its list when it has an id.
     template <class TRecord>
     TRecord *readAside(std::vector<std::unique_ptr<TRecord>> &Records, const QByteArray &ElementText,
-                       const char *What);
+                       const QString &What);
 
     TAndroidServerExt &FServer;
     std::vector<std::unique_ptr<TAnSQRVLContFieldType>> FFieldTypes;
     std::vector<std::unique_ptr<TAnSQRVLContGroup>> FGroups;
     std::vector<std::unique_ptr<TAnSQRVLContact>> FContacts;
     std::unordered_map<qint64, TAnSQRVLContact *> FContactById;
-    std::vector<std::unique_ptr<TPendingOp>> FOps;
+    TAnSRecordOps FOps;
 };
 
 // Copies between the records and local contacts, groups and field definitions.

@@ -46,18 +46,24 @@ bool strictNumber(const QByteArray &Content, qint64 &Value)
 // Lists
 
 TAnSTaskList::TAnSTaskList(TAndroidServerExt *AServer, TAnSTaskStore *AStore)
-    : TAnSQRVLBaseItem(AServer), Store(AStore)
+    : TAnSTitledList(AServer, "lastChanged"), Store(AStore)
 {
 }
 
-void TAnSTaskList::SetIndex(qint32 Value)
+int TAnSTaskList::storeListCount() const
 {
-    if (!Store) {
-        Index = std::max(Value, 0);
-        return;
-    }
-    Index = std::max(0, std::min(Value, Store->TaskListCount() - 1));
+    return Store ? Store->TaskListCount() : -1;
+}
+
+void TAnSTaskList::moveInStore()
+{
     Store->MoveTaskList(this, Index);
+}
+
+void TAnSTaskList::requestSend()
+{
+    if (Store)
+        Store->RequestSend();
 }
 
 void TAnSTaskList::Delete(bool NoSend)
@@ -70,41 +76,6 @@ void TAnSTaskList::Delete(bool NoSend)
             Store->RemoveTask(Store->GetTask(i));
     if (!NoSend)
         Store->RequestSend();
-}
-
-void TAnSTaskList::Change(bool NoSend)
-{
-    if (flagChange() && !NoSend && Store)
-        Store->RequestSend();
-}
-
-void TAnSTaskList::writeFields(TXMLNode *Root)
-{
-    putText(Root, "title", CleanXmlText(Title));
-    putNumber(Root, "index", Index);
-}
-
-void TAnSTaskList::resetFields()
-{
-    ID = -1;
-    Index = 0;
-    Title.clear();
-    // A list without a change time has not changed on the phone since it was made.
-    LastChanged = 0;
-}
-
-void TAnSTaskList::readField(const QString &Name, const QByteArray &Content, bool Start)
-{
-    if (Start)
-        return;
-    if (Name == QLatin1String("id"))
-        ID = AnSElementInt(Content, -1);
-    else if (Name == QLatin1String("title"))
-        Title = FromUtf8(Content);
-    else if (Name == QLatin1String("index"))
-        Index = qint32(AnSElementInt(Content, 0));
-    else if (Name == QLatin1String("lastChanged"))
-        LastChanged = phoneTime(Content, true);
 }
 
 // Tasks
@@ -133,11 +104,7 @@ TAnSTask *TAnSTask::Parent() const
 
 int TAnSTask::Level() const
 {
-    const int bound = Store ? Store->TaskCount() : 0;
-    int level = 0;
-    for (const TAnSTask *parent = Parent(); parent && level < bound; parent = parent->Parent())
-        ++level;
-    return level;
+    return AnSBoundedLevel(*this, Store ? Store->TaskCount() : 0);
 }
 
 void TAnSTask::Delete(bool NoSend)
@@ -350,24 +317,14 @@ TAnSTaskStore::~TAnSTaskStore() = default;
 void TAnSTaskStore::Install()
 {
     TAnSFullKind &kind = FServer.Kind(TAndroidServerExt::kiTasks);
-    kind.Readers[QStringLiteral("taskList")].Read = [this](const QByteArray &Text) {
-        ReadTaskList(Text);
-        return QString();
-    };
-    kind.Readers[QStringLiteral("task")].Read = [this](const QByteArray &Text) {
-        ReadTask(Text);
-        return QString();
-    };
-    kind.Readers[QStringLiteral("type")].Read = [this](const QByteArray &Text) {
-        ReadTaskFieldType(Text);
-        return QString();
-    };
+    kind.SetReader(QStringLiteral("taskList"), [this](const QByteArray &Text) { ReadTaskList(Text); });
+    kind.SetReader(QStringLiteral("task"), [this](const QByteArray &Text) { ReadTask(Text); });
+    kind.SetReader(QStringLiteral("type"), [this](const QByteArray &Text) { ReadTaskFieldType(Text); });
     kind.SortReceived = [this] { SortByLevel(); };
     kind.ClearReceived = [this] { Clear(); };
     kind.WriteIds = [](TXMLNode *Root, QStringList &Ids) { WriteIds(Root, Ids); };
     kind.SendChanges = [this](bool First) { SendTaskChanges(First); };
 }
-
 int TAnSTaskStore::IndexOfTaskList(const TAnSTaskList *Record) const
 {
     for (size_t i = 0; i < FTaskLists.size(); ++i)
@@ -447,39 +404,9 @@ void TAnSTaskStore::MoveTaskList(TAnSTaskList *Record, int Position)
     FTaskLists.insert(FTaskLists.begin() + std::min(Position, int(FTaskLists.size())), std::move(held));
 }
 
-// One operation of a page, settled by the app's status.
-struct TAnSTaskStore::TPendingOp : TAnSOutgoing
-{
-    TAnSTaskStore *Store = nullptr;
-    TAnSQRVLBaseItem *Record = nullptr;
-    TRecordKind Kind = rkTask;
-    QString Container() const override
-    {
-        return Kind == rkFieldType ? QStringLiteral("types")
-               : Kind == rkList    ? QStringLiteral("taskLists")
-                                   : QStringLiteral("tasks");
-    }
-    QString ElementName() const override { return Record ? Record->RootName() : QString(); }
-    int Operation() const override { return !Record ? 0 : Record->Deleted ? 2 : Record->OnPhone ? 1 : 0; }
-    void Write(TXMLNode *) const override {}
-    bool Settle(const TAnSStatus &Status) override
-    {
-        // A record that left the store meanwhile has nothing left to settle.
-        if (Record)
-            Store->settle(Record, Kind, Status);
-        return true;
-    }
-};
-
 void TAnSTaskStore::forget(const TAnSQRVLBaseItem *Record)
 {
-    auto &pending = FServer.Kind(TAndroidServerExt::kiTasks).Ops.Pending;
-    for (auto &op : FOps) {
-        if (op->Record != Record)
-            continue;
-        op->Record = nullptr;
-        std::erase_if(pending, [&op](const auto &Entry) { return Entry.second == op.get(); });
-    }
+    AnSForgetOps(FOps, Record, &FServer.Kind(TAndroidServerExt::kiTasks).Ops);
 }
 
 void TAnSTaskStore::RemoveTaskList(TAnSTaskList *Record)
@@ -504,7 +431,7 @@ void TAnSTaskStore::RemoveTaskFieldType(TAnSTaskFieldType *Record)
 void TAnSTaskStore::Clear()
 {
     FServer.Kind(TAndroidServerExt::kiTasks).Ops.Pending.clear();
-    FOps.clear();
+    FOps.Clear();
     FTasks.clear();
     FTaskLists.clear();
     FFieldTypes.clear();
@@ -537,46 +464,26 @@ void TAnSTaskStore::SortByLevel()
         for (size_t i = path.size(); i-- > 0;)
             levels[path[i]] = level++;
     }
-    std::stable_sort(FTasks.begin(), FTasks.end(),
-                     [&levels](const auto &A, const auto &B) { return levels[A.get()] < levels[B.get()]; });
-}
-
-template <class TRecord>
-bool TAnSTaskStore::readAside(TRecord &Record, const QByteArray &ElementText, const char *What)
-{
-    try {
-        Record.SetXML(ElementText);
-    } catch (const std::exception &e) {
-        FServer.Log(QStringLiteral("%1 dropped: %2").arg(QLatin1String(What), QString::fromUtf8(e.what())));
-        return false;
-    }
-    if (Record.ID < 0) {
-        FServer.Log(QStringLiteral("%1 dropped: no id").arg(QLatin1String(What)));
-        return false;
-    }
-    Record.FromList = FServer.WholeList;
-    return true;
+    AnSSortByLevel(FTasks, [&levels](const TAnSTask &Task) { return levels[&Task]; });
 }
 
 void TAnSTaskStore::ReadTaskList(const QByteArray &ElementText)
 {
-    auto record = std::make_unique<TAnSTaskList>(&FServer, this);
-    if (readAside(*record, ElementText, "Task list"))
+    if (auto record = AnSReadRecord<TAnSTaskList>(FServer, this, ElementText, QStringLiteral("Task list")))
         FTaskLists.push_back(std::move(record));
 }
 
 void TAnSTaskStore::ReadTaskFieldType(const QByteArray &ElementText)
 {
-    auto record = std::make_unique<TAnSTaskFieldType>(&FServer, this);
-    if (readAside(*record, ElementText, "Task field"))
+    if (auto record =
+            AnSReadRecord<TAnSTaskFieldType>(FServer, this, ElementText, QStringLiteral("Task field")))
         FFieldTypes.push_back(std::move(record));
 }
 
 void TAnSTaskStore::ReadTask(const QByteArray &ElementText)
 {
-    // Read aside first: a broken element must not wipe the record it would have updated.
-    auto record = std::make_unique<TAnSTask>(&FServer, this);
-    if (!readAside(*record, ElementText, "Task"))
+    auto record = AnSReadRecord<TAnSTask>(FServer, this, ElementText, QStringLiteral("Task"));
+    if (!record)
         return;
     if (TAnSTask *existing = FindTask(record->ID)) {
         // An answer by ids renews the record in place.
@@ -593,12 +500,8 @@ void TAnSTaskStore::ReadTask(const QByteArray &ElementText)
 
 void TAnSTaskStore::WriteIds(TXMLNode *Root, QStringList &Ids)
 {
-    Root->AddElement(QStringLiteral("taskLists"));
-    TXMLNode *tasks = Root->AddElement(QStringLiteral("tasks"));
-    for (int n = 0; n < TAndroidServer::PageSize && !Ids.isEmpty(); ++n)
-        tasks->AddElement(QStringLiteral("task"))
-            ->AddElement(QStringLiteral("id"))
-            ->WriteText(Ids.takeFirst());
+    AnSWriteIdRequest(Root, QStringLiteral("taskLists"), QStringLiteral("tasks"), QStringLiteral("task"),
+                      Ids);
 }
 
 void TAnSTaskStore::RequestTasks(const QString &Ids)
@@ -613,14 +516,7 @@ void TAnSTaskStore::RequestAllTasks()
 
 void TAnSTaskStore::settle(TAnSQRVLBaseItem *Record, TRecordKind Kind, const TAnSStatus &Status)
 {
-    if (Status.Code != 0) {
-        Record->ReplyCode = qint32(Status.Code);
-        return;
-    }
-    Record->OnPhone = true;
-    Record->Changed = false;
-    Record->ReplyCode = 0;
-    if (!Record->Deleted)
+    if (!AnSSettleRecord(*Record, Status))
         return;
     switch (Kind) {
     case rkFieldType:
@@ -644,54 +540,31 @@ template <class TRecord>
 int TAnSTaskStore::addPage(std::vector<std::unique_ptr<TRecord>> &Records, TRecordKind Kind,
                            TXMLNode *Container)
 {
-    // A deletion of what never reached the app needs no operation.
-    for (size_t i = Records.size(); i-- > 0;)
-        if (Records[i]->Deleted && !Records[i]->OnPhone) {
-            forget(Records[i].get());
-            Records.erase(Records.begin() + qsizetype(i));
-        }
+    AnSDropUnsent(Records, [this, &Records](TRecord *Record) {
+        forget(Record);
+        std::erase_if(Records, [Record](const auto &Item) { return Item.get() == Record; });
+    });
     TAnSFullKind &kind = FServer.Kind(TAndroidServerExt::kiTasks);
-    int n = 0;
-    for (const auto &record : Records) {
-        if (n >= TAndroidServer::PageSize)
-            break;
-        if (record->ReplyCode != 0 || !(record->Deleted || record->Changed))
-            continue;
-        const qint64 number = ++FServer.OpNum;
-        AnSWriteOperation(*record, Container, number);
-        auto op = std::make_unique<TPendingOp>();
-        op->Store = this;
-        op->Record = record.get();
-        op->Kind = Kind;
-        kind.Ops.Pending[number] = op.get();
-        FOps.push_back(std::move(op));
-        ++n;
-    }
-    return n;
+    return AnSAddOperations(FServer.OpNum, Records, Container,
+                            [this, &kind, Kind](TRecord &Record, qint64 Number) {
+                                FOps.Add(kind.Ops, Number, &Record,
+                                         [this, Kind](TAnSQRVLBaseItem *Settled, const TAnSStatus &Status) {
+                                             settle(Settled, Kind, Status);
+                                         });
+                            });
 }
 
 void TAnSTaskStore::SendTaskChanges(bool First)
 {
-    if (!FServer.IsClientConnected())
-        throw Exception(QStringLiteral("No client connected"));
     TAnSFullKind &kind = FServer.Kind(TAndroidServerExt::kiTasks);
-    kind.Ops.Pending.clear();
+    AnSBeginChanges(FServer, kind, FOps, First);
     if (First) {
-        FOps.clear();
-        for (const auto &record : FFieldTypes)
-            record->ReplyCode = 0;
-        for (const auto &record : FTaskLists)
-            record->ReplyCode = 0;
-        for (const auto &record : FTasks)
-            record->ReplyCode = 0;
+        AnSRetryAll(FFieldTypes, FTaskLists, FTasks);
         TasksDone = 0;
-        TasksTotal = int(std::count_if(FTasks.begin(), FTasks.end(),
-                                       [](const auto &Task) { return Task->Deleted || Task->Changed; }));
+        TasksTotal = AnSCountChanges(FTasks);
     }
     TXMLDocument document;
-    document.IndentString = QStringLiteral("  ");
-    document.SetText(AnSCommandTemplate(kind.ReplyType, 0));
-    document.SetActive(true);
+    AnSStartCommand(document, kind.ReplyType);
     TXMLNode *root = document.GetDocumentElement();
     // One kind a page: what the tasks refer to goes first.
     int n = addPage(FFieldTypes, rkFieldType, root->AddElement(QStringLiteral("types")));
@@ -704,23 +577,13 @@ void TAnSTaskStore::SendTaskChanges(bool First)
         n = addPage(FTasks, rkTask, root->AddElement(QStringLiteral("tasks")));
         Reindex();
         TasksDone += n;
-        bool stop = false;
-        if (OnTasksSendProgress)
-            OnTasksSendProgress(TasksDone, TasksTotal, stop);
-        if (stop) {
-            kind.Ops.Pending.clear();
+        if (AnSPageStopped(OnTasksSendProgress, TasksDone, TasksTotal, kind.Ops))
             return;
-        }
     }
-    if (n == 0)
-        return;
-    FServer.SendText(document.GetXML());
-    FServer.WaitForPageReplies();
+    AnSSendPage(FServer, document, n);
 }
 
 void TAnSTaskStore::RequestSend()
 {
-    TAnSFullKind &kind = FServer.Kind(TAndroidServerExt::kiTasks);
-    if (kind.SendChanges)
-        kind.SendChanges(false);
+    FServer.Kind(TAndroidServerExt::kiTasks).RequestSend();
 }

@@ -4,6 +4,7 @@
 // lists 10): their records, and the store that keeps the records a run has received, reads them
 // from the app's pages, writes the id requests and sends the desktop's changes.
 
+#include "sync/android/android_record_lists.h"
 #include "sync/android/android_records.h"
 #include "sync/android/android_server.h"
 
@@ -14,7 +15,7 @@
 
 class TAnSTaskStore;
 
-class TAnSTaskList : public TAnSQRVLBaseItem
+class TAnSTaskList : public TAnSTitledList
 {
 public:
     TAnSTaskList(TAndroidServerExt *AServer, TAnSTaskStore *AStore);
@@ -22,16 +23,13 @@ public:
     TAnSTaskStore *Store;
 
     QString RootName() const override { return QStringLiteral("taskList"); }
-    // Clamped to the lists' positions; the list moves there in the store.
-    void SetIndex(qint32 Value) override;
     // The list's tasks leave the store with it.
     void Delete(bool NoSend) override;
-    void Change(bool NoSend) override;
 
 protected:
-    void writeFields(TXMLNode *Root) override;
-    void resetFields() override;
-    void readField(const QString &Name, const QByteArray &Content, bool Start) override;
+    int storeListCount() const override;
+    void moveInStore() override;
+    void requestSend() override;
 };
 
 class TAnSTask : public TAnSQRVLItem
@@ -176,14 +174,12 @@ public:
     TAndroidServer::TProgress OnTasksSendProgress;
 
 private:
-    struct TPendingOp;
     enum TRecordKind { rkFieldType, rkList, rkTask };
     void settle(TAnSQRVLBaseItem *Record, TRecordKind Kind, const TAnSStatus &Status);
     template <class TRecord>
     int addPage(std::vector<std::unique_ptr<TRecord>> &Records, TRecordKind Kind, TXMLNode *Container);
     // Drops what stands for Record among the operations.
     void forget(const TAnSQRVLBaseItem *Record);
-    template <class TRecord> bool readAside(TRecord &Record, const QByteArray &ElementText, const char *What);
 
     TAndroidServerExt &FServer;
     std::vector<std::unique_ptr<TAnSTaskList>> FTaskLists;
@@ -191,7 +187,7 @@ private:
     std::vector<std::unique_ptr<TAnSTaskFieldType>> FFieldTypes;
     std::unordered_map<qint64, TAnSTask *> FFirstById;
     std::unordered_map<qint64, TAnSTask *> FLastById;
-    std::vector<std::unique_ptr<TPendingOp>> FOps;
+    TAnSRecordOps FOps;
 };
 
 class TDB;

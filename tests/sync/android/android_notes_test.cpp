@@ -27,65 +27,17 @@
 
 namespace android_notes {
 
+using androidtest::androidFixture;
+using androidtest::recordText;
+using androidtest::seenPaths;
+using androidtest::seenValue;
 using qrvl::EncodeDate;
 using qrvl::EncodeTime;
 
-// Every element below the root as "path=text" (path of tags joined by "/", text trimmed), in
-// document order, as Python's XML reader sees them; "<error>" when it cannot read the text.
+// The paths start with the root's name and ":".
 QStringList pythonPaths(const QByteArray &Xml)
 {
-    QProcess python;
-    python.start(SystemPython(), {QStringLiteral("-c"),
-                                  QStringLiteral("import sys, json, xml.etree.ElementTree as ET\n"
-                                                 "root = ET.fromstring(sys.stdin.buffer.read())\n"
-                                                 "out = []\n"
-                                                 "def walk(e, path):\n"
-                                                 "    for c in e:\n"
-                                                 "        p = path + c.tag\n"
-                                                 "        out.append(p + '=' + (c.text or '').strip())\n"
-                                                 "        walk(c, p + '/')\n"
-                                                 "walk(root, root.tag + ':')\n"
-                                                 "print(json.dumps(out))\n")});
-    python.write(Xml);
-    python.closeWriteChannel();
-    if (!python.waitForFinished(30000) || python.exitCode() != 0)
-        return {QStringLiteral("<error>")};
-    QStringList out;
-    for (const QJsonValue &value : QJsonDocument::fromJson(python.readAllStandardOutput()).array())
-        out << value.toString();
-    return out;
-}
-
-QStringList namesOnly(const QStringList &Paths)
-{
-    QStringList names;
-    for (const QString &path : Paths)
-        names << path.section(u'=', 0, 0);
-    return names;
-}
-
-QString valueOf(const QStringList &Paths, const QString &Name)
-{
-    for (const QString &path : Paths)
-        if (path.section(u'=', 0, 0) == Name)
-            return path.section(u'=', 1);
-    return QStringLiteral("<missing>");
-}
-
-QByteArray fixture(const QString &Name)
-{
-    QFile file(qrvltest::sourceDir() + QStringLiteral("/tests/fixtures/android/") + Name);
-    return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed() : QByteArray();
-}
-
-QByteArray recordXml(TAnSQRVLBaseItem &Record, int Operation = -1, qint64 OpNum = -1)
-{
-    return Record.GetXML(Operation, OpNum)->GetXML().toUtf8();
-}
-
-QByteArray sheetXml(const TAnSNoteSheet &Sheet, int Operation, qint64 OpNum)
-{
-    return Sheet.GetXML(Operation, OpNum)->GetXML().toUtf8();
+    return androidtest::xmlSeenByPython(Xml, {.RootLine = false, .RootInPaths = true});
 }
 
 // A server without an app: the records' store and its lists.
@@ -102,10 +54,10 @@ TEST(AndroidNoteRecords, TreesAndNotesWriteTheirElementsInOrder)
     tree->ID = 31;
     tree->Title = QStringLiteral("Küche & Garten\x01");
     tree->Index = 0;
-    const QStringList treePaths = pythonPaths(recordXml(*tree, 1, 7));
-    EXPECT_EQ(namesOnly(treePaths).join(u' ').toStdString(),
+    const QStringList treePaths = pythonPaths(recordText(*tree, 1, 7));
+    EXPECT_EQ(seenPaths(treePaths).join(u' ').toStdString(),
               "noteTree:operation noteTree:opNum noteTree:id noteTree:title noteTree:index");
-    EXPECT_EQ(valueOf(treePaths, "noteTree:title"), QStringLiteral("Küche & Garten")) << "text filtered";
+    EXPECT_EQ(seenValue(treePaths, "noteTree:title"), QStringLiteral("Küche & Garten")) << "text filtered";
 
     struct TCase
     {
@@ -146,12 +98,12 @@ TEST(AndroidNoteRecords, TreesAndNotesWriteTheirElementsInOrder)
         note->Title = QStringLiteral("Rezepte");
         for (int i = 0; i < c.Sheets; ++i)
             note->AddSheet(-1, QStringLiteral("S%1").arg(i), QString());
-        const QStringList paths = pythonPaths(recordXml(*note));
-        EXPECT_EQ(namesOnly(paths).join(u' ').toStdString(), c.Names);
+        const QStringList paths = pythonPaths(recordText(*note));
+        EXPECT_EQ(seenPaths(paths).join(u' ').toStdString(), c.Names);
         if (c.Sheets > 1) {
             EXPECT_EQ(paths.at(6), QStringLiteral("note:sheets/sheetID=%1").arg(note->GetSheet(0)->ID));
             EXPECT_EQ(paths.at(7), QStringLiteral("note:sheets/sheetID=%1").arg(note->GetSheet(1)->ID));
-            EXPECT_EQ(valueOf(paths, "note:attachmentIDs"), QStringLiteral("12,13"));
+            EXPECT_EQ(seenValue(paths, "note:attachmentIDs"), QStringLiteral("12,13"));
         }
     }
 }
@@ -170,21 +122,21 @@ TEST(AndroidNoteRecords, SheetsWriteTheirPagesAndDeletionsOnlyTheirIds)
     const qint64 imageId = image->ImageID;
     sheet->Images.push_back(std::move(image));
 
-    const QStringList update = pythonPaths(sheetXml(*sheet, 1, 44));
-    EXPECT_EQ(namesOnly(update).join(u' ').toStdString(),
+    const QStringList update = pythonPaths(recordText(*sheet, 1, 44));
+    EXPECT_EQ(seenPaths(update).join(u' ').toStdString(),
               "sheet:id sheet:noteID sheet:opNum sheet:operation sheet:index sheet:title sheet:plainText "
               "sheet:codedText sheet:images sheet:images/image sheet:images/image/imageID "
               "sheet:images/image/imageFilename sheet:images/image/imageData");
-    EXPECT_EQ(valueOf(update, "sheet:noteID"), QStringLiteral("4100"));
-    EXPECT_EQ(valueOf(update, "sheet:index"), QStringLiteral("1"));
-    EXPECT_EQ(valueOf(update, "sheet:title"), QStringLiteral("Brot"));
-    EXPECT_EQ(QByteArray::fromBase64(valueOf(update, "sheet:codedText").toLatin1()), sheet->CodedText);
-    EXPECT_EQ(valueOf(update, "sheet:images/image/imageID"), QString::number(imageId));
-    EXPECT_EQ(QByteArray::fromBase64(valueOf(update, "sheet:images/image/imageData").toLatin1()),
+    EXPECT_EQ(seenValue(update, "sheet:noteID"), QStringLiteral("4100"));
+    EXPECT_EQ(seenValue(update, "sheet:index"), QStringLiteral("1"));
+    EXPECT_EQ(seenValue(update, "sheet:title"), QStringLiteral("Brot"));
+    EXPECT_EQ(QByteArray::fromBase64(seenValue(update, "sheet:codedText").toLatin1()), sheet->CodedText);
+    EXPECT_EQ(seenValue(update, "sheet:images/image/imageID"), QString::number(imageId));
+    EXPECT_EQ(QByteArray::fromBase64(seenValue(update, "sheet:images/image/imageData").toLatin1()),
               QByteArrayLiteral("\x89PNG\r\n"));
 
-    const QStringList deletion = pythonPaths(sheetXml(*sheet, 2, 45));
-    EXPECT_EQ(namesOnly(deletion).join(u' ').toStdString(),
+    const QStringList deletion = pythonPaths(recordText(*sheet, 2, 45));
+    EXPECT_EQ(seenPaths(deletion).join(u' ').toStdString(),
               "sheet:id sheet:noteID sheet:opNum sheet:operation sheet:images sheet:images/image "
               "sheet:images/image/imageID sheet:images/image/imageFilename sheet:images/image/imageData")
         << "a deletion still carries the pictures";
@@ -195,7 +147,7 @@ TEST(AndroidNoteRecords, TheAppsElementsReadAndGoBackAsTheyCame)
 {
     qrvltest::ScopedZone zone("Europe/Berlin");
     TOffline run;
-    const QByteArray treeText = fixture(QStringLiteral("note_tree.xml"));
+    const QByteArray treeText = androidFixture(QStringLiteral("note_tree.xml"));
     ASSERT_FALSE(treeText.isEmpty());
     run.Store.ReadNoteTree(treeText);
     ASSERT_EQ(run.Store.NoteTreeCount(), 1);
@@ -207,9 +159,9 @@ TEST(AndroidNoteRecords, TheAppsElementsReadAndGoBackAsTheyCame)
         << "UTC read as local time";
     QStringList original = pythonPaths(treeText);
     original.removeAll(QStringLiteral("noteTree:updated=2026-04-01 10:00:00"));
-    EXPECT_EQ(pythonPaths(recordXml(*tree)).join(u'\n').toStdString(), original.join(u'\n').toStdString());
+    EXPECT_EQ(pythonPaths(recordText(*tree)).join(u'\n').toStdString(), original.join(u'\n').toStdString());
 
-    const QByteArray noteText = fixture(QStringLiteral("note.xml"));
+    const QByteArray noteText = androidFixture(QStringLiteral("note.xml"));
     ASSERT_FALSE(noteText.isEmpty());
     run.Store.ReadNote(noteText);
     ASSERT_EQ(run.Store.NoteCount(), 1);
@@ -233,24 +185,24 @@ TEST(AndroidNoteRecords, TheAppsElementsReadAndGoBackAsTheyCame)
     EXPECT_EQ(note->GetSheet(1)->LastChanged, 0) << "a sheet without a change time";
 
     // What the app sent of the note comes back in the desktop's element; the sheets go as ids.
-    const QStringList back = pythonPaths(recordXml(*note));
+    const QStringList back = pythonPaths(recordText(*note));
     for (const char *field : {"note:id", "note:index", "note:title", "note:treeId", "note:parentId",
                               "note:expanded", "note:attachmentIDs", "note:tags"})
-        EXPECT_EQ(valueOf(back, field), valueOf(pythonPaths(noteText), field)) << field;
+        EXPECT_EQ(seenValue(back, field), seenValue(pythonPaths(noteText), field)) << field;
     EXPECT_EQ(back.filter(QStringLiteral("note:sheets/sheetID=")),
               (QStringList{"note:sheets/sheetID=900", "note:sheets/sheetID=901"}));
     // A note at the top, not expanded, without sheets writes neither "parentId" nor "expanded".
-    run.Store.ReadNote(fixture(QStringLiteral("note_top.xml")));
+    run.Store.ReadNote(androidFixture(QStringLiteral("note_top.xml")));
     TAnSNote *top = run.Store.FindNote(4200);
     ASSERT_NE(top, nullptr);
-    EXPECT_EQ(pythonPaths(recordXml(*top)).join(u' ').toStdString(),
+    EXPECT_EQ(pythonPaths(recordText(*top)).join(u' ').toStdString(),
               "note:id=4200 note:index=0 note:title=Ohne Zweig note:treeId=31 note:sheets=");
     // And each sheet goes back as it came.
-    const QStringList sheetBack = pythonPaths(sheetXml(*bread, 1, 5));
+    const QStringList sheetBack = pythonPaths(recordText(*bread, 1, 5));
     for (const char *field : {"title", "plainText", "codedText", "images/image/imageID",
                               "images/image/imageFilename", "images/image/imageData"})
-        EXPECT_EQ(valueOf(sheetBack, QStringLiteral("sheet:") + field),
-                  valueOf(pythonPaths(noteText), QStringLiteral("note:sheets/sheet/") + field))
+        EXPECT_EQ(seenValue(sheetBack, QStringLiteral("sheet:") + field),
+                  seenValue(pythonPaths(noteText), QStringLiteral("note:sheets/sheet/") + field))
             << field;
 }
 
@@ -430,60 +382,24 @@ TEST(AndroidNoteRecords, TreesLevelsAndDeletions)
 }
 
 // The test app with notes in its store.
-struct TNoteApp
+struct TNoteApp : androidtest::TFakeApp
 {
-    QTemporaryDir Dir;
-    QString Store;
-    androidtest::TServerRig<TAndroidServerExt> Rig;
     TAnSNoteStore Records{Rig.App};
-    std::unique_ptr<TPeerProcess> App;
     int Received = 0;
     int Sent = 0;
 
     explicit TNoteApp(const QJsonObject &Content)
     {
-        Store = Dir.filePath("app.json");
-        QFile file(Store);
-        if (file.open(QIODevice::WriteOnly))
-            file.write(QJsonDocument(Content).toJson());
-        file.close();
         Records.Install();
-        TAnSFullKind &kind = Rig.App.Kind(TAndroidServerExt::kiNotes);
-        kind.OnReceived = [this](TAndroidServer *) { ++Received; };
-        kind.OnSent = [this](TAndroidServer *) { ++Sent; };
+        CountReceived(TAndroidServerExt::kiNotes, Received);
+        Rig.App.Kind(TAndroidServerExt::kiNotes).OnSent = [this](TAndroidServer *) { ++Sent; };
         // The wait of a send page serves the connection as the sync thread does.
         Rig.App.OnProcessMessages = [this] { Rig.App.Poll(20); };
-        App = std::make_unique<TPeerProcess>(
-            SystemPython(), QStringList{qrvltest::sourceDir() + "/tests/servers/fake_android.py", Store,
-                                        QString::number(Rig.Port())});
+        Launch(Content);
     }
-    bool Connect(const QByteArray &Switches = {})
-    {
-        return App->Started() && App->Command("connect " + Switches, "connected", 10000) &&
-               Rig.ServeUntil([&] { return Rig.App.SyncVersion == 10; });
-    }
-    bool Answered(int Count)
-    {
-        return Rig.ServeUntil([&] { return Received >= Count; });
-    }
-    QJsonObject Dump()
-    {
-        if (!App->Command("dump", "dumped", 10000))
-            return {};
-        QFile file(Store);
-        if (!file.open(QIODevice::ReadOnly))
-            return {};
-        return QJsonDocument::fromJson(file.readAll()).object();
-    }
+    bool Answered(int Count) { return Reached(Received, Count); }
     // The commands of that type the app received.
-    QList<QJsonObject> Commands(int Type)
-    {
-        QList<QJsonObject> found;
-        for (const QJsonValue &entry : Dump().value("received").toArray())
-            if (entry.toObject().value("type").toInt() == Type)
-                found << entry.toObject();
-        return found;
-    }
+    QList<QJsonObject> Commands(int Type) { return TFakeApp::Received(Type); }
 };
 
 QJsonObject appNote(qint64 Id, const QString &Title, qint64 Tree = 31, qint64 Parent = 0)

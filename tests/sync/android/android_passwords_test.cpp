@@ -126,30 +126,15 @@ TEST(AndroidPasswordMaskTest, NoFieldIsMaskedWithAKeyTheAppCannotUse)
     EXPECT_THROW(UnmaskFieldText(QString(256, u'k'), QStringLiteral("41")), Exception);
 }
 
-// The children of the root (and of its nested elements, as "parent/child") as Python's XML reader
-// sees them: "name=text" in document order.
+// The children of the root (and of its nested elements, as "parent/child"): "name=text".
 QStringList readByPython(const QByteArray &Xml)
 {
-    QProcess python;
-    python.start(SystemPython(),
-                 {QStringLiteral("-c"), QStringLiteral("import sys, xml.etree.ElementTree as ET\n"
-                                                       "root = ET.fromstring(sys.stdin.buffer.read())\n"
-                                                       "def walk(node, path):\n"
-                                                       "    for c in node:\n"
-                                                       "        name = path + c.tag\n"
-                                                       "        print(name + '=' + (c.text or '').strip())\n"
-                                                       "        walk(c, name + '/')\n"
-                                                       "walk(root, '')\n")});
-    python.write(Xml);
-    python.closeWriteChannel();
-    if (!python.waitForFinished(30000) || python.exitCode() != 0)
-        return {QStringLiteral("<python failed>")};
-    return QString::fromUtf8(python.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    return androidtest::xmlSeenByPython(Xml, {.RootLine = false});
 }
 
 QByteArray elementText(TAnSQRVLBaseItem &Record, int Operation = -1, qint64 OpNum = -1)
 {
-    return Record.GetXML(Operation, OpNum)->GetXML().toUtf8();
+    return androidtest::recordText(Record, Operation, OpNum);
 }
 
 struct TRecordsFixture : ::testing::Test
@@ -331,46 +316,28 @@ TEST_F(AndroidPasswordRecordsTest, ADeletedEntryLeavesEveryGroup)
 }
 
 // The test app on 127.0.0.1 with its password store.
-struct TPasswordApp
+struct TPasswordApp : androidtest::TFakeApp
 {
-    QTemporaryDir Dir;
-    QString Store;
-    androidtest::TServerRig<TAndroidServerExt> Rig;
     TAnSPasswordStore Records{Rig.App};
-    std::unique_ptr<TPeerProcess> App;
     int Received = 0;
     int Sent = 0;
 
     explicit TPasswordApp(QJsonObject Content, int PageSize = 50)
     {
-        Store = Dir.filePath("app.json");
         Content.insert("masterPassword", AppKey);
-        QFile file(Store);
-        if (file.open(QIODevice::WriteOnly))
-            file.write(QJsonDocument(Content).toJson());
-        file.close();
         Records.Install();
-        TAnSFullKind &kind = Rig.App.Kind(TAndroidServerExt::kiPasswords);
-        kind.OnReceived = [this](TAndroidServer *) { ++Received; };
-        kind.OnSent = [this](TAndroidServer *) { ++Sent; };
+        CountReceived(TAndroidServerExt::kiPasswords, Received);
+        Rig.App.Kind(TAndroidServerExt::kiPasswords).OnSent = [this](TAndroidServer *) { ++Sent; };
         Rig.App.SetMasterPassword(AppKey);
-        App = std::make_unique<TPeerProcess>(
-            SystemPython(), QStringList{qrvltest::sourceDir() + "/tests/servers/fake_android.py", Store,
-                                        QString::number(Rig.Port()), QString::number(PageSize)});
-    }
-    bool Connect(const QByteArray &Switches = {})
-    {
-        return App->Started() && App->Command("connect " + Switches, "connected", 10000) &&
-               Rig.ServeUntil([&] { return Rig.App.SyncVersion == 10; });
+        Launch(Content, {QString::number(PageSize)});
     }
     bool Answered(int Count)
     {
         return Rig.ServeUntil([&] { return Received >= Count || !Rig.Errors.isEmpty(); }) &&
                Rig.Errors.isEmpty();
     }
-    QJsonObject Dump() { return androidtest::dumpApp(*App, Store); }
     // What the app was sent of one command type, in order.
-    QList<QJsonObject> Commands(int Type) { return androidtest::receivedOfType(Dump(), Type); }
+    QList<QJsonObject> Commands(int Type) { return TFakeApp::Received(Type); }
 };
 
 QJsonObject appEntry(qint64 Id, const QString &Title, const QString &Password)

@@ -27,58 +27,20 @@
 
 namespace android_phonebook_records {
 
+using androidtest::androidFixture;
+using androidtest::seenPaths;
+using androidtest::seenValue;
+using androidtest::xmlSeenByPython;
 using qrvl::EncodeDate;
 using qrvl::EncodeTime;
 
-const QString Home = QStringLiteral("_$!<Home>!$_");
-const QString Mobile = QStringLiteral("_$!<Mobile>!$_");
-
 QByteArray elementText(TAnSPhoneRecord &Record, int Operation = -1, qint64 OpNum = -1)
 {
-    return Record.GetXML(Operation, OpNum)->GetXML().toUtf8();
+    return androidtest::recordText(Record, Operation, OpNum);
 }
 
-// Every element below the root as Python's XML reader sees it: "path=text" (the path from the
-// root's child down, joined by "/"; the text stripped), in document order.
-QStringList readByPython(const QByteArray &Xml)
-{
-    QProcess python;
-    python.start(SystemPython(), {QStringLiteral("-c"),
-                                  QStringLiteral("import sys, json, xml.etree.ElementTree as ET\n"
-                                                 "root = ET.fromstring(sys.stdin.buffer.read())\n"
-                                                 "out = ['<root>=' + root.tag]\n"
-                                                 "def walk(node, path):\n"
-                                                 "    for c in node:\n"
-                                                 "        p = path + c.tag\n"
-                                                 "        out.append(p + '=' + (c.text or '').strip())\n"
-                                                 "        walk(c, p + '/')\n"
-                                                 "walk(root, '')\n"
-                                                 "print(json.dumps(out))\n")});
-    python.write(Xml);
-    python.closeWriteChannel();
-    if (!python.waitForFinished(30000) || python.exitCode() != 0)
-        return {};
-    QStringList out;
-    for (const QJsonValue &value : QJsonDocument::fromJson(python.readAllStandardOutput()).array())
-        out << value.toString();
-    return out;
-}
-
-QStringList namesOf(const QStringList &Seen)
-{
-    QStringList names;
-    for (const QString &entry : Seen)
-        names << entry.section(u'=', 0, 0);
-    return names;
-}
-
-QString valueOf(const QStringList &Seen, const QString &Path)
-{
-    for (const QString &entry : Seen)
-        if (entry.section(u'=', 0, 0) == Path)
-            return entry.section(u'=', 1);
-    return QStringLiteral("<missing>");
-}
+const QString Home = QStringLiteral("_$!<Home>!$_");
+const QString Mobile = QStringLiteral("_$!<Mobile>!$_");
 
 TEST(AndroidPhoneRecordsTest, AContactIsWrittenAsTheAppReadsIt)
 {
@@ -117,44 +79,45 @@ TEST(AndroidPhoneRecordsTest, AContactIsWrittenAsTheAppReadsIt)
     contact->AddGroup(friends);
     contact->AddGroup(nullptr);
 
-    const QStringList seen = readByPython(elementText(*contact, 1, 40));
+    const QStringList seen = xmlSeenByPython(elementText(*contact, 1, 40));
     ASSERT_FALSE(seen.isEmpty());
-    EXPECT_EQ(namesOf(seen), (QStringList{"<root>",
-                                          "operation",
-                                          "opNum",
-                                          "id",
-                                          "contactId",
-                                          "thumbnail",
-                                          "lastName",
-                                          "nickname",
-                                          "note",
-                                          "addresses",
-                                          "addresses/address",
-                                          "addresses/address/type",
-                                          "addresses/address/formatted",
-                                          "addresses/address",
-                                          "addresses/address/type",
-                                          "addresses/address/streets",
-                                          "addresses/address",
-                                          "addresses/address/type",
-                                          "phones",
-                                          "phones/phone",
-                                          "phones/phone/type",
-                                          "phones/phone/number",
-                                          "IMs",
-                                          "IMs/IM",
-                                          "IMs/IM/type",
-                                          "IMs/IM/service",
-                                          "IMs/IM/username",
-                                          "groupID",
-                                          "groupID"}))
+    EXPECT_EQ(seenPaths(seen), (QStringList{"<root>",
+                                            "operation",
+                                            "opNum",
+                                            "id",
+                                            "contactId",
+                                            "thumbnail",
+                                            "lastName",
+                                            "nickname",
+                                            "note",
+                                            "addresses",
+                                            "addresses/address",
+                                            "addresses/address/type",
+                                            "addresses/address/formatted",
+                                            "addresses/address",
+                                            "addresses/address/type",
+                                            "addresses/address/streets",
+                                            "addresses/address",
+                                            "addresses/address/type",
+                                            "phones",
+                                            "phones/phone",
+                                            "phones/phone/type",
+                                            "phones/phone/number",
+                                            "IMs",
+                                            "IMs/IM",
+                                            "IMs/IM/type",
+                                            "IMs/IM/service",
+                                            "IMs/IM/username",
+                                            "groupID",
+                                            "groupID"}))
         << "blank-only fields, empty lists, the version and the account stay out";
-    EXPECT_EQ(valueOf(seen, "<root>"), "contact");
-    EXPECT_EQ(valueOf(seen, "thumbnail"), QString::fromLatin1(QByteArray("\x89PNG\r\n\x1a\n", 8).toBase64()));
-    EXPECT_EQ(valueOf(seen, "nickname"), "Zo <&>");
+    EXPECT_EQ(seenValue(seen, "<root>"), "contact");
+    EXPECT_EQ(seenValue(seen, "thumbnail"),
+              QString::fromLatin1(QByteArray("\x89PNG\r\n\x1a\n", 8).toBase64()));
+    EXPECT_EQ(seenValue(seen, "nickname"), "Zo <&>");
     EXPECT_EQ(seen.filter(QRegularExpression("^groupID=")), (QStringList{"groupID=12", "groupID=0"}))
         << "a group the phone has not confirmed yet goes as 0";
-    EXPECT_EQ(valueOf(seen, "addresses/address/formatted"), "Somewhere 5\nOslo");
+    EXPECT_EQ(seenValue(seen, "addresses/address/formatted"), "Somewhere 5\nOslo");
 
     // The leading blanks stay; a control character becomes a blank; lines end in CR LF.
     const QString raw = QString::fromUtf8(elementText(*contact));
@@ -312,11 +275,11 @@ TEST(AndroidPhoneRecordsTest, EventsAndCalendarsAreWrittenAsTheAppReadsThem)
     TAnSPhoneBook store(server);
     TAnSCalendar *calendar = store.AddCalendar();
     calendar->Title = QStringLiteral("Mine");
-    const QStringList written = readByPython(elementText(*calendar, 0, 3));
-    EXPECT_EQ(namesOf(written), (QStringList{"<root>", "operation", "opNum", "title", "color", "color/r",
-                                             "color/g", "color/b"}))
+    const QStringList written = xmlSeenByPython(elementText(*calendar, 0, 3));
+    EXPECT_EQ(seenPaths(written), (QStringList{"<root>", "operation", "opNum", "title", "color", "color/r",
+                                               "color/g", "color/b"}))
         << "no id before the phone gives one";
-    EXPECT_EQ(valueOf(written, "color/b"), "255");
+    EXPECT_EQ(seenValue(written, "color/b"), "255");
     calendar->ID = QStringLiteral("cal-1");
 
     struct TCase
@@ -346,28 +309,22 @@ TEST(AndroidPhoneRecordsTest, EventsAndCalendarsAreWrittenAsTheAppReadsThem)
         TAnSEAttendee *attendee = event.AddAttendee();
         attendee->Name = QStringLiteral("Ann");
         attendee->Status = 1;
-        const QStringList seen = readByPython(elementText(event, 0, 4));
+        const QStringList seen = xmlSeenByPython(elementText(event, 0, 4));
         ASSERT_FALSE(seen.isEmpty());
-        EXPECT_EQ(valueOf(seen, "starts/hour"), c.WireHour);
-        EXPECT_EQ(valueOf(seen, "allDay"), c.AllDay ? "1" : "0");
-        EXPECT_EQ(valueOf(seen, "calendarId"), "cal-1");
-        EXPECT_EQ(valueOf(seen, "status"), "2");
-        EXPECT_EQ(valueOf(seen, "attendee/status"), "1");
-        EXPECT_EQ(valueOf(seen, "organizer"), "<missing>");
-        EXPECT_EQ(valueOf(seen, "notes"), "<missing>");
-        EXPECT_EQ(valueOf(seen, "origId"), "<missing>");
+        EXPECT_EQ(seenValue(seen, "starts/hour"), c.WireHour);
+        EXPECT_EQ(seenValue(seen, "allDay"), c.AllDay ? "1" : "0");
+        EXPECT_EQ(seenValue(seen, "calendarId"), "cal-1");
+        EXPECT_EQ(seenValue(seen, "status"), "2");
+        EXPECT_EQ(seenValue(seen, "attendee/status"), "1");
+        EXPECT_EQ(seenValue(seen, "organizer"), "<missing>");
+        EXPECT_EQ(seenValue(seen, "notes"), "<missing>");
+        EXPECT_EQ(seenValue(seen, "origId"), "<missing>");
         event.ID = QStringLiteral("x");
         TAnSEvent back(&store);
         ASSERT_TRUE(back.SetXML(elementText(event)));
         EXPECT_NEAR(back.Starts, std::floor(c.Starts * 1440 + 1e-9) / 1440, 1e-6) << "seconds are dropped";
         EXPECT_EQ(back.Calendar, calendar);
     }
-}
-
-QByteArray fixture(const QString &Name)
-{
-    QFile file(qrvltest::sourceDir() + QStringLiteral("/tests/fixtures/android/") + Name);
-    return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed() : QByteArray();
 }
 
 TEST(AndroidPhoneRecordsTest, TheAppsElementsGoBackAsTheyCame)
@@ -392,7 +349,7 @@ TEST(AndroidPhoneRecordsTest, TheAppsElementsGoBackAsTheyCame)
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.File);
-        const QByteArray text = fixture(QString::fromLatin1(c.File));
+        const QByteArray text = androidFixture(QString::fromLatin1(c.File));
         ASSERT_FALSE(text.isEmpty());
         std::unique_ptr<TAnSPhoneRecord> record;
         bool read = false;
@@ -425,14 +382,14 @@ TEST(AndroidPhoneRecordsTest, TheAppsElementsGoBackAsTheyCame)
             record = std::move(event);
         }
         ASSERT_TRUE(read);
-        QStringList original = readByPython(text);
+        QStringList original = xmlSeenByPython(text);
         ASSERT_FALSE(original.isEmpty());
         original.erase(std::remove_if(original.begin(), original.end(),
                                       [&c](const QString &Entry) {
                                           return c.ReadOnly.contains(Entry.section(u'=', 0, 0));
                                       }),
                        original.end());
-        QStringList again = readByPython(elementText(*record));
+        QStringList again = xmlSeenByPython(elementText(*record));
         original.sort();
         again.sort();
         EXPECT_EQ(again.join(u'\n').toStdString(), original.join(u'\n').toStdString());
@@ -440,23 +397,14 @@ TEST(AndroidPhoneRecordsTest, TheAppsElementsGoBackAsTheyCame)
 }
 
 // The test app with the phone's address book and calendar in its store.
-struct TPhoneApp
+struct TPhoneApp : androidtest::TFakeApp
 {
-    QTemporaryDir Dir;
-    QString Store;
-    androidtest::TServerRig<TAndroidServerExt> Rig;
     TAnSPhoneBook Records{Rig.App};
-    std::unique_ptr<TPeerProcess> App;
     int ContactsReceived = 0;
     int EventsReceived = 0;
 
     explicit TPhoneApp(const QJsonObject &Content, int PageSize = 50)
     {
-        Store = Dir.filePath("app.json");
-        QFile file(Store);
-        if (file.open(QIODevice::WriteOnly))
-            file.write(QJsonDocument(Content).toJson());
-        file.close();
         Records.Install();
         Rig.App.OnContactsReceived = [this](TAndroidServer *) { ++ContactsReceived; };
         Rig.App.OnEventsReceived = [this](TAndroidServer *) { ++EventsReceived; };
@@ -466,29 +414,7 @@ struct TPhoneApp
             Rig.App.Poll(20);
             Rig.Now += 1000;
         };
-        App = std::make_unique<TPeerProcess>(
-            SystemPython(), QStringList{qrvltest::sourceDir() + "/tests/servers/fake_android.py", Store,
-                                        QString::number(Rig.Port()), QString::number(PageSize)});
-    }
-    bool Connect(const QByteArray &Switches = {})
-    {
-        return App->Started() && App->Command("connect " + Switches, "connected", 10000) &&
-               Rig.ServeUntil([&] { return Rig.App.SyncVersion == 10; });
-    }
-    // The commands of a type the app received, as dump shows them.
-    QList<QJsonObject> Received(int Type)
-    {
-        QList<QJsonObject> found;
-        if (!App->Command("dump", "dumped", 10000))
-            return found;
-        QFile file(Store);
-        if (!file.open(QIODevice::ReadOnly))
-            return found;
-        for (const QJsonValue &entry :
-             QJsonDocument::fromJson(file.readAll()).object().value("received").toArray())
-            if (entry.toObject().value("type").toInt() == Type)
-                found << entry.toObject();
-        return found;
+        Launch(Content, {QString::number(PageSize)});
     }
     std::vector<int> PageSizes(int Type)
     {

@@ -24,53 +24,19 @@
 
 namespace android_contacts {
 
+using androidtest::androidFixture;
+using androidtest::seenPaths;
+using androidtest::seenValue;
+
 QByteArray elementText(TAnSQRVLBaseItem &Record, int Operation = -1, qint64 OpNum = -1)
 {
-    return Record.GetXML(Operation, OpNum)->GetXML().toUtf8();
+    return androidtest::recordText(Record, Operation, OpNum);
 }
 
-// Every element below the root as Python's XML reader sees it, in document order: "path=text",
-// the path of names joined by "/" from the root's children down; texts unstripped but with the
-// indentation of elements that hold elements left out.
+// Texts unstripped, but with the indentation of elements that hold elements left out.
 QStringList readByPython(const QByteArray &Xml)
 {
-    QProcess python;
-    python.start(SystemPython(),
-                 {QStringLiteral("-c"),
-                  QStringLiteral("import sys, json, xml.etree.ElementTree as ET\n"
-                                 "root = ET.fromstring(sys.stdin.buffer.read())\n"
-                                 "out = ['<root>=' + root.tag]\n"
-                                 "def walk(e, path):\n"
-                                 "    for c in e:\n"
-                                 "        p = path + c.tag\n"
-                                 "        out.append(p + '=' + ('' if len(c) else (c.text or '')))\n"
-                                 "        walk(c, p + '/')\n"
-                                 "walk(root, '')\n"
-                                 "print(json.dumps(out))\n")});
-    python.write(Xml);
-    python.closeWriteChannel();
-    QStringList out;
-    if (!python.waitForFinished(30000) || python.exitCode() != 0)
-        return out;
-    for (const QJsonValue &value : QJsonDocument::fromJson(python.readAllStandardOutput()).array())
-        out << value.toString();
-    return out;
-}
-
-QStringList namesOf(const QStringList &Seen)
-{
-    QStringList names;
-    for (const QString &line : Seen)
-        names << line.section(u'=', 0, 0);
-    return names;
-}
-
-QString valueOf(const QStringList &Seen, const QString &Path)
-{
-    for (const QString &line : Seen)
-        if (line.section(u'=', 0, 0) == Path)
-            return line.section(u'=', 1);
-    return QStringLiteral("<missing>");
+    return androidtest::xmlSeenByPython(Xml, {.RawText = true});
 }
 
 TEST(AndroidContactRecords, ContactsWriteTheirElementsAndReadThemBack)
@@ -189,14 +155,14 @@ TEST(AndroidContactRecords, ContactsWriteTheirElementsAndReadThemBack)
         const QByteArray xml = elementText(contact);
         const QStringList seen = readByPython(xml);
         ASSERT_FALSE(seen.isEmpty()) << xml.toStdString();
-        EXPECT_EQ(namesOf(seen), c.Expected);
-        EXPECT_EQ(valueOf(seen, "<root>"), "contact");
-        EXPECT_EQ(valueOf(seen, "id"), "9000000000123");
-        EXPECT_EQ(valueOf(seen, "lastName"), "O'Neil <&>");
-        EXPECT_EQ(valueOf(seen, "company"), "Acme  Ltd") << "control characters become blanks";
-        EXPECT_EQ(valueOf(seen, "addresses/address/type"), "2");
-        EXPECT_EQ(valueOf(seen, "attachmentIDs"), "7,8");
-        const QString thumbnail = valueOf(seen, "thumbnail");
+        EXPECT_EQ(seenPaths(seen), c.Expected);
+        EXPECT_EQ(seenValue(seen, "<root>"), "contact");
+        EXPECT_EQ(seenValue(seen, "id"), "9000000000123");
+        EXPECT_EQ(seenValue(seen, "lastName"), "O'Neil <&>");
+        EXPECT_EQ(seenValue(seen, "company"), "Acme  Ltd") << "control characters become blanks";
+        EXPECT_EQ(seenValue(seen, "addresses/address/type"), "2");
+        EXPECT_EQ(seenValue(seen, "attachmentIDs"), "7,8");
+        const QString thumbnail = seenValue(seen, "thumbnail");
         EXPECT_EQ(thumbnail.indexOf(QStringLiteral("\r\n")), -1) << "the reader sees CR LF as LF";
         EXPECT_EQ(thumbnail.indexOf(u'\n'), 76) << "a line break after every 76 characters";
 
@@ -318,10 +284,10 @@ TEST(AndroidContactRecords, GroupsWriteTheirMembersAndParents)
         EXPECT_EQ(group.Changed, !c.Members.isEmpty()) << "a change of the members flags the record";
         const QByteArray xml = elementText(group, 1, 3);
         const QStringList seen = readByPython(xml);
-        EXPECT_EQ(namesOf(seen).mid(3), c.Expected.mid(1)) << xml.toStdString();
-        EXPECT_EQ(valueOf(seen, "contactIDs"), c.Members.join(u','));
-        EXPECT_EQ(valueOf(seen, "parentId"), c.ParentID ? QString::number(c.ParentID) : "<missing>");
-        EXPECT_EQ(valueOf(seen, "name"), "Family & friends");
+        EXPECT_EQ(seenPaths(seen).mid(3), c.Expected.mid(1)) << xml.toStdString();
+        EXPECT_EQ(seenValue(seen, "contactIDs"), c.Members.join(u','));
+        EXPECT_EQ(seenValue(seen, "parentId"), c.ParentID ? QString::number(c.ParentID) : "<missing>");
+        EXPECT_EQ(seenValue(seen, "name"), "Family & friends");
 
         TAnSQRVLContGroup back(nullptr, nullptr);
         back.SetXML(xml);
@@ -373,52 +339,25 @@ TEST(AndroidContactRecords, GroupDepthsEndAlsoWhenAGroupIsItsOwnAncestor)
 }
 
 // The test app with contacts, groups and field types in its store.
-struct TContactApp
+struct TContactApp : androidtest::TFakeApp
 {
-    QTemporaryDir Dir;
-    QString Store;
-    androidtest::TServerRig<TAndroidServerExt> Rig;
     TAnSQRVLContactStore Records{Rig.App};
-    std::unique_ptr<TPeerProcess> App;
     int Received = 0;
 
     explicit TContactApp(const QJsonObject &Content)
     {
-        Store = Dir.filePath("app.json");
-        QFile file(Store);
-        if (file.open(QIODevice::WriteOnly))
-            file.write(QJsonDocument(Content).toJson());
-        file.close();
         Records.Install();
-        Rig.App.Kind(TAndroidServerExt::kiQRVLContacts).OnReceived = [this](TAndroidServer *) { ++Received; };
-        App = std::make_unique<TPeerProcess>(
-            SystemPython(), QStringList{qrvltest::sourceDir() + "/tests/servers/fake_android.py", Store,
-                                        QString::number(Rig.Port())});
+        CountReceived(TAndroidServerExt::kiQRVLContacts, Received);
+        Launch(Content);
     }
     bool Connect(const QByteArray &Switches = "new-contacts")
     {
-        return App->Started() && App->Command("connect " + Switches, "connected", 10000) &&
-               Rig.ServeUntil([&] { return Rig.App.SyncVersion != 0 && Rig.App.IsClientConnected(); });
+        return TFakeApp::Connect(Switches,
+                                 [this] { return Rig.App.SyncVersion != 0 && Rig.App.IsClientConnected(); });
     }
-    bool Answered(int Count)
-    {
-        return Rig.ServeUntil([&] { return Received >= Count; });
-    }
+    bool Answered(int Count) { return Reached(Received, Count); }
     // What the app got of one command type.
-    QList<QJsonObject> Got(int Type)
-    {
-        QList<QJsonObject> found;
-        if (!App->Command("dump", "dumped", 10000))
-            return found;
-        QFile file(Store);
-        if (!file.open(QIODevice::ReadOnly))
-            return found;
-        for (const QJsonValue &entry :
-             QJsonDocument::fromJson(file.readAll()).object().value("received").toArray())
-            if (entry.toObject().value("type").toInt() == Type)
-                found << entry.toObject();
-        return found;
-    }
+    QList<QJsonObject> Got(int Type) { return TFakeApp::Received(Type); }
 };
 
 QJsonObject contact(qint64 Id, const QString &First)
@@ -678,12 +617,6 @@ TEST(AndroidContactRecords, TheAppsAnswersSettleTheRecords)
     EXPECT_THROW(store.SendQRVLContacts(true), Exception);
 }
 
-QByteArray fixture(const QString &Name)
-{
-    QFile file(qrvltest::sourceDir() + QStringLiteral("/tests/fixtures/android/") + Name);
-    return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed() : QByteArray();
-}
-
 // Each path with its text, sorted, without the change time (which the desktop never sends).
 QStringList sortedElements(const QStringList &Seen)
 {
@@ -693,6 +626,32 @@ QStringList sortedElements(const QStringList &Seen)
             out << line;
     out.sort();
     return out;
+}
+
+TEST(AndroidContactRecords, AContactRenewedWhileItsOperationWaitsIsSettledByItsStatus)
+{
+    androidtest::TGreetedApp run;
+    TAnSQRVLContactStore store(run.Rig.App);
+    store.Install();
+    ASSERT_TRUE(run.Greet());
+    TAnSQRVLContact *ada = store.AddContact();
+    ada->ID = 41;
+    ada->FirstName = QStringLiteral("Ada");
+    ada->Change(true);
+    run.SendUnanswered([&] { store.SendQRVLContacts(true); });
+    const auto &pending = run.Rig.App.Kind(TAndroidServerExt::kiQRVLContacts).Ops.Pending;
+    ASSERT_EQ(pending.size(), 1u);
+    const qint64 opNum = pending.begin()->first;
+
+    store.ReadContact("<contact><id>41</id><firstName>Ada L.</firstName></contact>");
+    TAnSQRVLContact *renewed = store.FindQRVLContact(41);
+    ASSERT_NE(renewed, nullptr);
+    EXPECT_EQ(renewed->FirstName, "Ada L.");
+    EXPECT_TRUE(renewed->Changed) << "the desktop's change is still to be confirmed";
+
+    run.Rig.App.HandleQRVLContactStatus(QByteArray::number(opNum));
+    EXPECT_FALSE(renewed->Changed) << "the status of the operation settles the renewed record";
+    EXPECT_TRUE(pending.empty());
 }
 
 TEST(AndroidContactRecords, TheAppsElementsGoBackAsTheyCame)
@@ -709,7 +668,7 @@ TEST(AndroidContactRecords, TheAppsElementsGoBackAsTheyCame)
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.File);
-        const QByteArray text = fixture(QString::fromLatin1(c.File));
+        const QByteArray text = androidFixture(QString::fromLatin1(c.File));
         ASSERT_FALSE(text.isEmpty());
         std::unique_ptr<TAnSQRVLBaseItem> record;
         if (text.startsWith("<contact>"))

@@ -30,9 +30,11 @@ namespace {
 using qrvl::EncodeDate;
 using qrvl::EncodeTime;
 
+using androidtest::androidFixture;
+
 QByteArray elementText(TAnSQRVLBaseItem &Record, int Operation = -1, qint64 OpNum = -1)
 {
-    return Record.GetXML(Operation, OpNum)->GetXML().toUtf8();
+    return androidtest::recordText(Record, Operation, OpNum);
 }
 
 // The children of the root (and of its nested elements, as "parent/child") as Python's XML
@@ -324,51 +326,19 @@ TEST(AndroidRecordsTest, FindsByIdTakeTheFirstRecordOfAnId)
 }
 
 // The test app with categories and events in its store.
-struct TEventApp
+struct TEventApp : androidtest::TFakeApp
 {
-    QTemporaryDir Dir;
-    QString Store;
-    androidtest::TServerRig<TAndroidServerExt> Rig;
     TAnSQRVLEventStore Records{Rig.App};
-    std::unique_ptr<TPeerProcess> App;
     int Received = 0;
 
     explicit TEventApp(const QJsonObject &Content)
     {
-        Store = Dir.filePath("app.json");
-        QFile file(Store);
-        if (file.open(QIODevice::WriteOnly))
-            file.write(QJsonDocument(Content).toJson());
-        file.close();
         Records.Install();
-        Rig.App.Kind(TAndroidServerExt::kiQRVLEvents).OnReceived = [this](TAndroidServer *) { ++Received; };
-        App = std::make_unique<TPeerProcess>(
-            SystemPython(), QStringList{qrvltest::sourceDir() + "/tests/servers/fake_android.py", Store,
-                                        QString::number(Rig.Port())});
+        CountReceived(TAndroidServerExt::kiQRVLEvents, Received);
+        Launch(Content);
     }
-    bool Connect(const QByteArray &Switches = {})
-    {
-        return App->Started() && App->Command("connect " + Switches, "connected", 10000) &&
-               Rig.ServeUntil([&] { return Rig.App.SyncVersion == 10; });
-    }
-    bool Answered(int Count)
-    {
-        return Rig.ServeUntil([&] { return Received >= Count; });
-    }
-    QList<QJsonObject> Requests()
-    {
-        QList<QJsonObject> found;
-        if (!App->Command("dump", "dumped", 10000))
-            return found;
-        QFile file(Store);
-        if (!file.open(QIODevice::ReadOnly))
-            return found;
-        for (const QJsonValue &entry :
-             QJsonDocument::fromJson(file.readAll()).object().value("received").toArray())
-            if (entry.toObject().value("type").toInt() == 18)
-                found << entry.toObject();
-        return found;
-    }
+    bool Answered(int Count) { return Reached(Received, Count); }
+    QList<QJsonObject> Requests() { return TFakeApp::Received(18); }
 };
 
 QJsonObject event(qint64 Id, const QString &Subject)
@@ -640,12 +610,6 @@ TEST(AndroidRecordsTest, TheAppsAnswersSettleTheRecords)
     }
 }
 
-QByteArray fixture(const QString &Name)
-{
-    QFile file(qrvltest::sourceDir() + QStringLiteral("/tests/fixtures/android/") + Name);
-    return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed() : QByteArray();
-}
-
 // Name and text of each child, sorted, without the change time (which the desktop never sends).
 QStringList sortedChildren(const QJsonArray &Pairs)
 {
@@ -674,7 +638,7 @@ TEST(AndroidRecordsTest, TheAppsElementsGoBackAsTheyCame)
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.File);
-        const QByteArray text = fixture(QString::fromLatin1(c.File));
+        const QByteArray text = androidFixture(QString::fromLatin1(c.File));
         ASSERT_FALSE(text.isEmpty());
         std::unique_ptr<TAnSQRVLBaseItem> record;
         if (text.startsWith("<category>"))

@@ -16,21 +16,12 @@ namespace {
 using androidtest::TBareClient;
 using androidtest::TTestOutgoing;
 
-struct TExtRun
+struct TExtRun : androidtest::TGreetedApp
 {
-    androidtest::TServerRig<TAndroidServerExt> Rig;
-    std::unique_ptr<TBareClient> App;
-
     TExtRun()
     {
         Rig.App.WinVersion = QStringLiteral("8.2.1");
         App = std::make_unique<TBareClient>(Rig.Port());
-    }
-    bool Greet()
-    {
-        return Rig.ServeUntil([&] { return Rig.App.IsClientConnected(); }) &&
-               App->Send(androidtest::helloCommand()) &&
-               Rig.ServeUntil([&] { return Rig.App.SyncVersion == 10; });
     }
     // Serves until the app has Text among what it received.
     bool Got(const QByteArray &Text)

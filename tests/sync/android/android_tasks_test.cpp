@@ -559,4 +559,29 @@ TEST(AndroidTaskRecords, TheAppsAnswersSettleTheRecords)
     }
 }
 
+TEST(AndroidTaskRecords, ATaskRenewedWhileItsOperationWaitsKeepsThePageWaitingNoLonger)
+{
+    androidtest::TGreetedApp run;
+    TAnSTaskStore store(run.Rig.App);
+    store.Install();
+    ASSERT_TRUE(run.Greet());
+    TAnSTask *plan = store.AddTask();
+    plan->ID = 41;
+    plan->Title = QStringLiteral("plan");
+    plan->Change(true);
+    run.SendUnanswered([&] { store.SendTaskChanges(true); });
+    const auto &pending = run.Rig.App.Kind(TAndroidServerExt::kiTasks).Ops.Pending;
+    ASSERT_EQ(pending.size(), 1u);
+    const qint64 opNum = pending.begin()->first;
+
+    store.ReadTask("<task><id>41</id><title>plan, renewed</title></task>");
+    TAnSTask *renewed = store.FindTask(41);
+    ASSERT_NE(renewed, nullptr);
+    EXPECT_EQ(renewed->Title, "plan, renewed");
+    EXPECT_TRUE(renewed->Changed) << "the desktop's change stays for the next page";
+    EXPECT_TRUE(pending.empty()) << "no status settles a record the answer replaced";
+    run.Rig.App.HandleTaskStatus(QByteArray::number(opNum));
+    EXPECT_TRUE(renewed->Changed);
+}
+
 } // namespace
