@@ -34,6 +34,8 @@ class TAnSPhoneBook;
 class TAnSTaskStore;
 class TAnSAttachmentStore;
 struct TAnSEventRun;
+struct TAnSToDoRun;
+class TQRVLItemList;
 class TAnSQRVLCategory;
 class TSyncInfo;
 class TSyncInfoList;
@@ -163,6 +165,26 @@ public:
     // For the to-dos: the categories alone (18/0) when this run has not merged them yet, else
     // the to-dos at once.
     void RequestToDoCategories();
+
+    // The attachments of the kind under way: its mappings (null when the profile does not sync
+    // attachments), the app's ids whose data it needs, and, while those are asked for, the kind's
+    // items and the kind, which is done once the data are stored.
+    std::unique_ptr<TSyncInfoList> AttachmentSyncInfos;
+    QStringList AttachmentIDsToRequest;
+    std::unique_ptr<TQRVLItemList> AttachmentItems;
+    TItemType AttachmentKind = itToDo;
+
+    // The to-dos kind (android_sync_todos.cpp): the lists' and the fields' single passes, in
+    // transactions of their own, and the to-dos' two passes in one transaction with the sends and
+    // the mapping store. False when the run stopped.
+    std::unique_ptr<TAnSToDoRun> ToDoRun;
+    bool SyncToDoLists(TSyncInfoList &Map);
+    bool SyncTaskFields(TSyncInfoList &Map);
+    bool ToDosSync1(QStringList &Ask);
+    bool ToDosSync2();
+    void ApplyToDoConflicts();
+    // The app's answer to a to-do request is complete.
+    void TasksReceived();
 
 private:
     void startNextKind();

@@ -17,6 +17,7 @@
 #include "items/modules/event_series.h"
 #include "sync/android/android_server_ext.h"
 #include "sync/android/android_sync.h"
+#include "sync/android/android_sync_attachments.h"
 
 #include <QDate>
 
@@ -278,6 +279,8 @@ void TAndroidSync::QRVLEventsReceived()
                 FDB, QRVLEvents(), server.SyncVersion, [this] { return CategoryMap.get(); }, runRules(*this));
             AnSDateRange(FParam->Params(), qrvl::DateToDateTime(QDate::currentDate()), FEventRun->From,
                          FEventRun->To);
+            AnSBeginAttachments(*this, itTask);
+            AnSFillAttachmentHooks(FEventRun->Kind, *this);
             FDB->StartTransaction(1);
             QStringList ask;
             if (!TasksSync1(ask)) {
@@ -313,6 +316,7 @@ void TAndroidSync::QRVLEventsReceived()
         }
         run.Conflicts.clear();
         run.ConflictRecords.clear();
+        AnSSendKindAttachments(*this, run.Map);
         server.Log(QStringLiteral("AnSCalendarStore"));
         QRVLEvents().SendQRVLEvents(true);
         // An app that left meanwhile closed the database, and with it the transaction.
@@ -323,7 +327,11 @@ void TAndroidSync::QRVLEventsReceived()
         run.Merge.TakeSentIds();
         run.Map.Store(true, true);
         FDB->CommitTransaction(1);
+        auto events = std::make_unique<TTaskList>(FDB, false);
+        events->TakeItems(run.Events);
         FEventRun.reset();
+        if (AnSRequestKindAttachments(*this, std::move(events), itTask))
+            return;
     }
     KindDone(itTask);
 }

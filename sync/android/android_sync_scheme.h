@@ -19,6 +19,7 @@
 #include <QHash>
 #include <QStringList>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -56,6 +57,22 @@ inline bool AnSChangedOnPhone(TDateTime PhoneTime, TDateTime MapTime)
 inline bool AnSChangedInProgram(TDateTime LocalTime, TDateTime MapTime)
 {
     return MapTime < LocalTime;
+}
+
+// The other side's id of a mapping; false when the list (or no list) holds none.
+inline bool AnSMappedLocal(const TSyncInfoList *Map, qint64 PhoneId, qint64 &LocalId)
+{
+    const int m = Map ? Map->IndexOfSyncInfo(PhoneId, false) : -1;
+    if (m >= 0)
+        LocalId = Map->Get(m)->idLocalRecord();
+    return m >= 0;
+}
+inline bool AnSMappedPhone(const TSyncInfoList *Map, qint64 LocalId, qint64 &PhoneId)
+{
+    const int m = Map ? Map->IndexOfSyncInfo(LocalId, true) : -1;
+    if (m >= 0)
+        PhoneId = Map->Get(m)->idRecord();
+    return m >= 0;
 }
 
 // What the two passes decided about a phone record.
@@ -141,6 +158,8 @@ template <class Local, class Record> struct TAnSSmallKind
     std::function<void(Local &, Record &)> ToPhone;
     // Null when the user may not add one: the phone record then stays unmapped.
     std::function<Local *()> AddLocal;
+    // When set, in place of AddLocal: the item for that record, or null when it gets none.
+    std::function<Local *(const Record &)> AddLocalFor;
     std::function<void(Local &)> DeleteLocal;
     std::function<Record *()> AddPhone;
 };
@@ -192,6 +211,12 @@ template <class Local, class Record> struct TAnSItemKind
     // The attachments of an item, after its other fields were copied; empty for kinds without.
     std::function<void(const Record &, Local &)> AttachmentsFromPhone;
     std::function<void(Local &, Record &)> AttachmentsToPhone;
+    // True when the phone's version of a mapped pair still has to come although nothing changed
+    // (files of the record that never arrived); empty: never.
+    std::function<bool(const Record &, const Local &)> PhoneUnsettled;
+    // When set, the second pass walks the records by it, lowest first (a parent before its
+    // children, so that they find its mapping); otherwise in list order.
+    std::function<int(const Record &)> Level;
 };
 
 template <class Local, class Record> class TAnSItemMerge

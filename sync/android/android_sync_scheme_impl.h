@@ -75,7 +75,10 @@ bool AnSSinglePass(TSyncInfoList &Map, const std::vector<Local *> &Items, const 
                 }
             if (!same) {
                 if (Rules.Direction != sdFromQRVL) {
-                    if (Local *made = Kind.AddLocal ? Kind.AddLocal() : nullptr) {
+                    Local *made = Kind.AddLocalFor ? Kind.AddLocalFor(record)
+                                  : Kind.AddLocal  ? Kind.AddLocal()
+                                                   : nullptr;
+                    if (made) {
                         Rules.log(QStringLiteral("Add2 %1 %2").arg(phone->Key).arg(Kind.Id(*made)));
                         Kind.FromPhone(record, *made);
                         Map.Add(phone->Key, Kind.Id(*made), QString(), QString());
@@ -250,7 +253,8 @@ bool TAnSItemMerge<Local, Record>::Pass1(const std::vector<Record *> &Phone, QSt
             work->LocalItem = slot.Item;
             const Record &record = *static_cast<Record *>(work->PhoneItem);
             const TDateTime mapTime = slot.Info->LastChanged();
-            const bool phoneChanged = AnSChangedOnPhone(record.LastChanged, mapTime);
+            const bool phoneChanged = AnSChangedOnPhone(record.LastChanged, mapTime) ||
+                                      (FKind.PhoneUnsettled && FKind.PhoneUnsettled(record, *slot.Item));
             const bool localChanged = AnSChangedInProgram(FKind.LastChanged(*slot.Item), mapTime);
             if (phoneChanged && localChanged && rules.Direction == sd2Way) {
                 work->State = psBoth;
@@ -296,9 +300,28 @@ bool TAnSItemMerge<Local, Record>::Pass2(std::vector<TSyncItems> &Conflicts,
     StatusStep();
     if (rules.stopped())
         return false;
-    for (int i = 0; i < FWork.Count(); ++i) {
-        SetStatusProgress(i + 1, FWork.Count());
-        TPhoneItemInfo *work = FWork.Get(i);
+    std::vector<TPhoneItemInfo *> order;
+    for (int i = 0; i < FWork.Count(); ++i)
+        order.push_back(FWork.Get(i));
+    if (FKind.Level) {
+        std::vector<int> levels;
+        for (TPhoneItemInfo *work : order) {
+            const Record *record = work->Dropped ? nullptr : FKind.FindPhone(work->Key);
+            levels.push_back(record ? FKind.Level(*record) : 0);
+        }
+        std::vector<size_t> by(order.size());
+        for (size_t i = 0; i < by.size(); ++i)
+            by[i] = i;
+        std::stable_sort(by.begin(), by.end(),
+                         [&levels](size_t A, size_t B) { return levels[A] < levels[B]; });
+        std::vector<TPhoneItemInfo *> sorted;
+        for (const size_t i : by)
+            sorted.push_back(order[i]);
+        order.swap(sorted);
+    }
+    for (int i = 0; i < int(order.size()); ++i) {
+        SetStatusProgress(i + 1, int(order.size()));
+        TPhoneItemInfo *work = order[size_t(i)];
         if (work->Dropped || work->State == psMapped)
             continue;
         // An answer by ids renews the records: the work record takes the current one.
