@@ -16,8 +16,8 @@
 #include "sync/android/android_server_ext.h"
 #include "sync/android/android_tasks.h"
 #include "sync/android/android_sync_events.h"
+#include "sync/android/android_sync_attachments.h"
 #include "sync/android/android_sync_todos.h"
-#include "items/core/item_list.h"
 #include "sync/framework/sync_registry.h"
 #include "sync/iphone/iphone_scramble.h"
 
@@ -227,7 +227,8 @@ void TAndroidSync::resetKinds()
     FNewCategories.clear();
     CategoryMap.reset();
     ToDoRun.reset();
-    AttachmentItems.reset();
+    AttachmentItems = nullptr;
+    AttachmentOwner.reset();
     AttachmentSyncInfos.reset();
     AttachmentIDsToRequest.clear();
 }
@@ -292,9 +293,7 @@ void TAndroidSync::AttachmentsReceived()
     if (AttachmentItems) {
         // The data a kind asked for after its send: stored, and the kind is through.
         log(QStringLiteral("AttachmentsReceived2"));
-        StoreRequestedAttachments(*FAttachments, AttachmentSyncInfos, AttachmentIDsToRequest,
-                                  AttachmentItems);
-        KindDone(AttachmentKind);
+        KindDone(AnSStoreKindAttachments(*this));
         return;
     }
     // The whole list, right after the hello: the kinds match it as they copy their items.

@@ -168,10 +168,12 @@ public:
 
     // The attachments of the kind under way: its mappings (null when the profile does not sync
     // attachments), the app's ids whose data it needs, and, while those are asked for, the kind's
-    // items and the kind, which is done once the data are stored.
+    // items (kept alive by AttachmentOwner, the kind's run) and the kind, which is done once the
+    // data are stored.
     std::unique_ptr<TSyncInfoList> AttachmentSyncInfos;
     QStringList AttachmentIDsToRequest;
-    std::unique_ptr<TQRVLItemList> AttachmentItems;
+    TQRVLItemList *AttachmentItems = nullptr;
+    std::shared_ptr<void> AttachmentOwner;
     TItemType AttachmentKind = itToDo;
 
     // The to-dos kind (android_sync_todos.cpp): the lists' and the fields' single passes, in

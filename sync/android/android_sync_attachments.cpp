@@ -9,7 +9,8 @@ void AnSBeginAttachments(TAndroidSync &Sync, TItemType Owner)
 {
     Sync.AttachmentSyncInfos.reset();
     Sync.AttachmentIDsToRequest.clear();
-    Sync.AttachmentItems.reset();
+    Sync.AttachmentItems = nullptr;
+    Sync.AttachmentOwner.reset();
     if (Sync.Server().NoAttachments)
         return;
     Sync.AttachmentSyncInfos = std::make_unique<TSyncInfoList>(&Sync.DB(), stAndroid);
@@ -23,20 +24,33 @@ void AnSSendKindAttachments(TAndroidSync &Sync, const TSyncInfoList &ItemMapping
         Sync.Attachments().SendAttachments(true);
 }
 
-bool AnSRequestKindAttachments(TAndroidSync &Sync, std::unique_ptr<TQRVLItemList> Items, TItemType Kind)
+bool AnSRequestKindAttachments(TAndroidSync &Sync, TQRVLItemList &Items, std::shared_ptr<void> Owner,
+                               TItemType Kind)
 {
     if (!Sync.AttachmentIDsToRequest.isEmpty() && Sync.AttachmentSyncInfos) {
-        Sync.AttachmentItems = std::move(Items);
+        Sync.AttachmentItems = &Items;
+        Sync.AttachmentOwner = std::move(Owner);
         Sync.AttachmentKind = Kind;
         Sync.Attachments().RequestAttachments(Sync.AttachmentIDsToRequest.join(QLatin1Char(',')));
         return true;
     }
-    Items.reset();
     if (Sync.AttachmentSyncInfos)
         Sync.AttachmentSyncInfos->Store(false, false);
     Sync.AttachmentSyncInfos.reset();
     Sync.AttachmentIDsToRequest.clear();
     return false;
+}
+
+TItemType AnSStoreKindAttachments(TAndroidSync &Sync)
+{
+    if (Sync.AttachmentSyncInfos && Sync.AttachmentItems)
+        StoreRequestedAttachments(Sync.Attachments(), *Sync.AttachmentSyncInfos, Sync.AttachmentIDsToRequest,
+                                  *Sync.AttachmentItems);
+    Sync.AttachmentItems = nullptr;
+    Sync.AttachmentOwner.reset();
+    Sync.AttachmentSyncInfos.reset();
+    Sync.AttachmentIDsToRequest.clear();
+    return Sync.AttachmentKind;
 }
 
 void AnSAttachmentsFromPhone(TAndroidSync &Sync, const TAnSQRVLItem &Record, TQRVLItem &Item)

@@ -23,7 +23,12 @@ void AnSSendKindAttachments(TAndroidSync &Sync, const TSyncInfoList &ItemMapping
 // After the kind's mappings were committed: true when the app was asked for attachment data (the
 // items wait for them, and Kind counts as done once they are stored); false when none are needed,
 // the attachment mappings are stored and everything is let go.
-bool AnSRequestKindAttachments(TAndroidSync &Sync, std::unique_ptr<TQRVLItemList> Items, TItemType Kind);
+// Owner keeps Items alive until then.
+bool AnSRequestKindAttachments(TAndroidSync &Sync, TQRVLItemList &Items, std::shared_ptr<void> Owner,
+                               TItemType Kind);
+// The data asked for have come: stored into the waiting kind's items with the mappings, and all of
+// it let go. The kind whose data they were.
+TItemType AnSStoreKindAttachments(TAndroidSync &Sync);
 
 void AnSAttachmentsFromPhone(TAndroidSync &Sync, const TAnSQRVLItem &Record, TQRVLItem &Item);
 void AnSAttachmentsToPhone(TAndroidSync &Sync, TQRVLItem &Item, TAnSQRVLItem &Record);

@@ -327,10 +327,8 @@ void TAndroidSync::QRVLEventsReceived()
         run.Merge.TakeSentIds();
         run.Map.Store(true, true);
         FDB->CommitTransaction(1);
-        auto events = std::make_unique<TTaskList>(FDB, false);
-        events->TakeItems(run.Events);
-        FEventRun.reset();
-        if (AnSRequestKindAttachments(*this, std::move(events), itTask))
+        std::shared_ptr<TAnSEventRun> kept(std::move(FEventRun));
+        if (AnSRequestKindAttachments(*this, kept->Events, kept, itTask))
             return;
     }
     KindDone(itTask);

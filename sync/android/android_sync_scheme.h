@@ -19,7 +19,6 @@
 #include <QHash>
 #include <QStringList>
 
-#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -214,9 +213,6 @@ template <class Local, class Record> struct TAnSItemKind
     // True when the phone's version of a mapped pair still has to come although nothing changed
     // (files of the record that never arrived); empty: never.
     std::function<bool(const Record &, const Local &)> PhoneUnsettled;
-    // When set, the second pass walks the records by it, lowest first (a parent before its
-    // children, so that they find its mapping); otherwise in list order.
-    std::function<int(const Record &)> Level;
 };
 
 template <class Local, class Record> class TAnSItemMerge

@@ -300,28 +300,9 @@ bool TAnSItemMerge<Local, Record>::Pass2(std::vector<TSyncItems> &Conflicts,
     StatusStep();
     if (rules.stopped())
         return false;
-    std::vector<TPhoneItemInfo *> order;
-    for (int i = 0; i < FWork.Count(); ++i)
-        order.push_back(FWork.Get(i));
-    if (FKind.Level) {
-        std::vector<int> levels;
-        for (TPhoneItemInfo *work : order) {
-            const Record *record = work->Dropped ? nullptr : FKind.FindPhone(work->Key);
-            levels.push_back(record ? FKind.Level(*record) : 0);
-        }
-        std::vector<size_t> by(order.size());
-        for (size_t i = 0; i < by.size(); ++i)
-            by[i] = i;
-        std::stable_sort(by.begin(), by.end(),
-                         [&levels](size_t A, size_t B) { return levels[A] < levels[B]; });
-        std::vector<TPhoneItemInfo *> sorted;
-        for (const size_t i : by)
-            sorted.push_back(order[i]);
-        order.swap(sorted);
-    }
-    for (int i = 0; i < int(order.size()); ++i) {
-        SetStatusProgress(i + 1, int(order.size()));
-        TPhoneItemInfo *work = order[size_t(i)];
+    for (int i = 0; i < FWork.Count(); ++i) {
+        SetStatusProgress(i + 1, FWork.Count());
+        TPhoneItemInfo *work = FWork.Get(i);
         if (work->Dropped || work->State == psMapped)
             continue;
         // An answer by ids renews the records: the work record takes the current one.

@@ -119,7 +119,6 @@ TAnSToDoRun::TAnSToDoRun(TAndroidSync &Sync)
     kind.CanExport = [](const TToDo &ToDo) { return ToDo.CanExport(); };
     kind.InRange = [](const TToDo &) { return true; };
     kind.PhoneInRange = [](const TAnSTask &) { return true; };
-    kind.Level = [](const TAnSTask &Record) { return Record.Level(); };
     kind.Same = [this](const TAnSTask &Record, const TToDo &ToDo) {
         return SameToDo(Record, ToDo, ListMap, Map);
     };
@@ -367,9 +366,8 @@ void TAndroidSync::TasksReceived()
     run.Merge.TakeSentIds();
     run.Map.Store(true, true);
     FDB->CommitTransaction(1);
-    std::unique_ptr<TQRVLItemList> items = std::move(run.ToDos);
-    ToDoRun.reset();
-    if (AnSRequestKindAttachments(*this, std::move(items), itToDo))
+    std::shared_ptr<TAnSToDoRun> kept(std::move(ToDoRun));
+    if (AnSRequestKindAttachments(*this, *kept->ToDos, kept, itToDo))
         return;
     KindDone(itToDo);
 }

@@ -4,12 +4,16 @@
 // files' data arrive.
 
 #include "tests/sync/android/android_sync_run_rig.h"
+#include "tests/sync/android/android_event_fixtures.h"
 
 #include "db/database.h"
 #include "items/core/attachment_store.h"
 #include "items/core/attachments.h"
 #include "items/core/categories.h"
 #include "items/core/task_fields.h"
+#include "items/modules/default_calendars.h"
+#include "items/modules/event.h"
+#include "items/modules/event_list.h"
 #include "items/modules/item_containers.h"
 #include "items/modules/todo.h"
 #include "items/modules/todo_lists.h"
@@ -271,6 +275,195 @@ TEST_F(AndroidToDosSyncTest, AnAppThatLeavesWhileTheFilesArriveLeavesNoHalfFile)
     ASSERT_EQ(stored.size(), 1u);
     EXPECT_EQ(stored.begin()->second, QByteArray(4000, 'p'));
     EXPECT_EQ(mappings(AnSAttachmentsMap(itToDo)), 1);
+}
+
+TEST_F(AndroidToDosSyncTest, ManyNewToDosGoUpFiftyAPageAfterTheFieldTypeAlone)
+{
+    {
+        TTaskFieldList fields(db.get(), itToDo);
+        fields.AddField(QStringLiteral("Budget"), 0);
+        fields.Store(false);
+    }
+    const qint32 bulk = addList(QStringLiteral("Bulk"));
+    {
+        TToDoList todos(db.get(), false);
+        for (int i = 0; i < 120; ++i) {
+            TToDo *todo = todos.AddNew();
+            todo->SetidList(bulk);
+            todo->SetTitle(QStringLiteral("Job %1").arg(i));
+        }
+        todos.Store(false);
+    }
+    ASSERT_TRUE(startRun(addProfile({itToDo}, AppUUID)));
+    ASSERT_TRUE(startApp()) << app->Errors().toStdString();
+    ASSERT_TRUE(syncOnce(1));
+    EXPECT_TRUE(thread->StatusText().isEmpty()) << thread->StatusText().toStdString();
+    const std::vector<int> pages = opsPerPage(10);
+    ASSERT_GE(pages.size(), 4u);
+    EXPECT_EQ(pages.front(), 1) << "the field type goes alone, before the lists and tasks";
+    EXPECT_EQ(std::vector<int>(pages.end() - 3, pages.end()), (std::vector<int>{50, 50, 20}));
+    EXPECT_EQ(appStoreRecords("tasks", "title").size(), 120u);
+    EXPECT_EQ(appStoreRecords("taskFieldTypes", "name").count("Budget"), 1u);
+    EXPECT_EQ(mappings(AnSMapToDos), 120);
+}
+
+TEST_F(AndroidToDosSyncTest, TheAppsFieldTypeMakesAFieldOnlyForAUserWhoMayEditFields)
+{
+    for (const bool mayEdit : {true, false}) {
+        SCOPED_TRACE(mayEdit ? "may edit" : "may not edit");
+        TearDown();
+        SetUp();
+        ContactFieldsReadOnly = !mayEdit;
+        const QJsonArray types{QJsonObject{{"id", "60"}, {"name", "Mood"}}};
+        const QJsonArray lists{QJsonObject{{"id", "7"}, {"title", "Home"}}};
+        const QJsonArray tasks{QJsonObject{{"id", "30"}, {"title", "Rest"}, {"listId", "7"}}};
+        ASSERT_TRUE(startRun(addProfile({itToDo}, AppUUID)));
+        ASSERT_TRUE(
+            startApp(0, QJsonObject{{"taskFieldTypes", types}, {"taskLists", lists}, {"tasks", tasks}}))
+            << app->Errors().toStdString();
+        ASSERT_TRUE(syncOnce(1));
+        EXPECT_TRUE(thread->StatusText().isEmpty()) << thread->StatusText().toStdString();
+        TTaskFieldList fields(db.get(), itToDo);
+        EXPECT_EQ(fields.IndexOfFieldByName(QStringLiteral("Mood")) >= 0, mayEdit);
+        EXPECT_EQ(mappings(AnSMapToDoFieldTypes), mayEdit ? 1 : 0);
+        // The to-do comes all the same.
+        EXPECT_NE(localOf(AnSMapToDos, 30), 0);
+    }
+}
+
+TEST_F(AndroidToDosSyncTest, AToDoChangedOnBothSidesGoesToTheChangeList)
+{
+    enum THow { Confirmed, Skipped };
+    for (const THow how : {Confirmed, Skipped}) {
+        SCOPED_TRACE(how == Confirmed ? "confirmed" : "skipped");
+        TearDown();
+        SetUp();
+        const QJsonArray lists{QJsonObject{{"id", "7"}, {"title", "Home"}}};
+        ASSERT_TRUE(startRun(addProfile({itToDo}, AppUUID)));
+        ASSERT_TRUE(startApp(
+            0, QJsonObject{{"taskLists", lists},
+                           {"tasks",
+                            QJsonArray{QJsonObject{{"id", "30"}, {"title", "Call"}, {"listId", "7"}}}}}))
+            << app->Errors().toStdString();
+        ASSERT_TRUE(syncOnce(1));
+        const qint64 local = localOf(AnSMapToDos, 30);
+        ASSERT_NE(local, 0);
+        {
+            TToDoList list(db.get(), false);
+            list.Load(QString::number(local));
+            ASSERT_EQ(list.Count(), 1);
+            list.Get(0)->SetTitle(QStringLiteral("Call here"));
+            list.Store(false);
+        }
+        QJsonObject changed = appStoreRecords("tasks", "title")["Call"];
+        changed["title"] = QStringLiteral("Call on the phone");
+        changed["lastChanged"] = now(120);
+        ASSERT_TRUE(
+            startApp(0, QJsonObject{{"taskLists", QJsonArray{appStoreRecords("taskLists", "title")["Home"]}},
+                                    {"tasks", QJsonArray{changed}}}))
+            << app->Errors().toStdString();
+
+        int offered = 0;
+        int preset = -1;
+        SyncPromptHooks().ShowSyncChangeList = [&](std::vector<TSyncItems> &Items, const QString &,
+                                                   const QString &) {
+            offered = int(Items.size());
+            if (Items.empty())
+                return false;
+            preset = Items[0].Action;
+            Items[0].Action = how == Skipped ? saSkip : saTakePhone;
+            return true;
+        };
+        ASSERT_TRUE(syncOnce(1));
+        EXPECT_EQ(offered, 1);
+        EXPECT_EQ(preset, saTakePhone) << "the later change is offered";
+        TToDoList list(db.get(), false);
+        list.Load(QString::number(local));
+        ASSERT_EQ(list.Count(), 1);
+        EXPECT_EQ(list.Get(0)->Title(),
+                  how == Confirmed ? QStringLiteral("Call on the phone") : QStringLiteral("Call here"));
+        EXPECT_EQ(appStoreRecords("tasks", "title").count("Call on the phone"), 1u);
+
+        // Undecided, the pair is offered again by the next run.
+        offered = 0;
+        ASSERT_TRUE(syncOnce(2));
+        EXPECT_EQ(offered, how == Confirmed ? 0 : 1);
+    }
+}
+
+TEST_F(AndroidToDosSyncTest, TowardsTheProgramAToDoDeletedHereComesBackFromThePhone)
+{
+    const QJsonArray lists{QJsonObject{{"id", "7"}, {"title", "Home"}}};
+    const QJsonArray tasks{QJsonObject{{"id", "30"}, {"title", "Water plants"}, {"listId", "7"}}};
+    ASSERT_TRUE(startRun(addProfile({itToDo}, AppUUID, [](TThreadParam &P) { P.SetDirection(sdToQRVL); })));
+    ASSERT_TRUE(startApp(0, QJsonObject{{"taskLists", lists}, {"tasks", tasks}}))
+        << app->Errors().toStdString();
+    ASSERT_TRUE(syncOnce(1));
+    const qint64 first = localOf(AnSMapToDos, 30);
+    ASSERT_NE(first, 0);
+    {
+        TToDoList list(db.get(), false);
+        list.Load(QString::number(first));
+        ASSERT_EQ(list.Count(), 1);
+        list.DeleteItem(list.Get(0), false, false);
+    }
+    ASSERT_TRUE(syncOnce(2));
+    EXPECT_TRUE(thread->StatusText().isEmpty()) << thread->StatusText().toStdString();
+    const qint64 again = localOf(AnSMapToDos, 30);
+    ASSERT_NE(again, 0);
+    EXPECT_NE(again, first);
+    TToDoList list(db.get(), false);
+    EXPECT_EQ(toDos(list).count("Water plants"), 1u);
+    EXPECT_EQ(appStoreRecords("tasks", "title").count("Water plants"), 1u) << "the phone keeps it";
+}
+
+TEST_F(AndroidToDosSyncTest, TheFilesOfEventsGoBothWaysAndTheNextRunCarriesNothing)
+{
+    const qint32 calendar = EnsureDefaultCalendar(*db, 1, false);
+    const TDateTime today = qrvl::DateToDateTime(QDate::currentDate());
+    const qint64 desk = androidevents::storeEvent(*db, calendar, QStringLiteral("Desk"), today + 2 + 9.0 / 24,
+                                                  [](TTask &Event) {
+                                                      TAttachment *file = Event.Attachments().AddNew();
+                                                      file->SetFileName(QStringLiteral("agenda.txt"));
+                                                      file->SetData(QByteArray("agenda"));
+                                                  });
+    const QString start = QDate::currentDate().addDays(3).toString(Qt::ISODate);
+    const QJsonArray phone{QJsonObject{{"id", "20"},
+                                       {"subject", "Dentist"},
+                                       {"starts", start + " 10:00:00"},
+                                       {"ends", start + " 11:00:00"},
+                                       {"attachmentIDs", "91"}}};
+    const QJsonArray files{
+        QJsonObject{{"id", "91"}, {"filename", "xray.png"}, {"data", base64("png bytes")}}};
+    ASSERT_TRUE(startRun(addProfile({itTask}, AppUUID)));
+    ASSERT_TRUE(startApp(0, QJsonObject{{"events", phone}, {"attachments", files}}))
+        << app->Errors().toStdString();
+    ASSERT_TRUE(syncOnce(1));
+    EXPECT_TRUE(thread->StatusText().isEmpty()) << thread->StatusText().toStdString();
+
+    auto sent = appStoreRecords("attachments", "filename");
+    ASSERT_EQ(sent.count("agenda.txt"), 1u);
+    EXPECT_EQ(QByteArray::fromBase64(sent["agenda.txt"].value("data").toString().toLatin1()),
+              QByteArray("agenda"));
+    EXPECT_EQ(appStoreRecords("events", "subject")["Desk"].value("attachmentIDs").toString(),
+              sent["agenda.txt"].value("id").toString());
+    TSyncInfoList map(db.get(), stAndroid);
+    map.Load(AppClient, AnSMapEvents);
+    const int dentist = map.IndexOfSyncInfo(20, false);
+    ASSERT_GE(dentist, 0);
+    const auto got = storedFiles(map.Get(dentist)->idLocalRecord());
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got.begin()->first, QStringLiteral("xray.png"));
+    EXPECT_EQ(got.begin()->second, QByteArray("png bytes"));
+    EXPECT_EQ(storedFiles(desk).size(), 1u);
+    EXPECT_EQ(mappings(AnSAttachmentsMap(itTask)), 2);
+
+    const int before = int(commands().size());
+    ASSERT_TRUE(syncOnce(2));
+    const QStringList second = commandsFrom(before);
+    EXPECT_FALSE(second.contains("24/0")) << second.join(' ').toStdString();
+    EXPECT_FALSE(second.contains("23/0")) << second.join(' ').toStdString();
+    EXPECT_FALSE(second.contains("19/0")) << second.join(' ').toStdString();
 }
 
 } // namespace android_todos_sync
