@@ -237,6 +237,13 @@ public:
     // After the send: the mappings of the records this run made take the ids the app gave them.
     void TakeSentIds();
     TPhoneItemList &Work() { return FWork; }
+    // An item the kind deleted along with another (a sub-to-do with its parent): nothing more
+    // happens to it in either pass.
+    void DropLocal(qint64 Id)
+    {
+        if (TSlot *slot = slotOf(Id))
+            slot->Dropped = true;
+    }
 
 private:
     struct TSlot

@@ -145,23 +145,16 @@ TAnSToDoRun::TAnSToDoRun(TAndroidSync &Sync)
 
 void TAnSToDoRun::deleteToDo(TToDo &ToDo)
 {
-    // The sub-to-dos go with it. The pass still holds them: they leave the run's list without being
-    // freed, and the rows are deleted through a list of their own.
+    // The sub-to-dos go with it: the pass leaves them alone from now on.
     std::vector<qint64> tree{ToDo.idItem()};
     for (size_t at = 0; at < tree.size(); ++at)
         for (int i = 0; i < ToDos->Count(); ++i)
             if (TToDo *child = ToDos->Get(i);
                 child && child->idParent() == tree[at] && child->idItem() != tree[at])
                 tree.push_back(child->idItem());
-    QStringList ids;
-    for (const qint64 id : tree)
-        ids << QString::number(id);
-    TToDoList rows(ToDos->DB(), false);
-    rows.Load(ids.join(QLatin1Char(',')));
-    rows.DeleteItem(rows.FindItem(ToDo.idItem()), ItemModelSettings().TrashEnabled, true);
-    for (const qint64 id : tree)
-        if (TQRVLItem *item = ToDos->FindItem(id))
-            Gone.push_back(ToDos->Extract(ToDos->IndexOfItem(item)));
+    for (size_t at = 1; at < tree.size(); ++at)
+        Merge.DropLocal(tree[at]);
+    ToDos->DeleteItem(&ToDo, ItemModelSettings().TrashEnabled, true);
 }
 
 void InstallAndroidToDoPasses()

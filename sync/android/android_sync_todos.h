@@ -35,8 +35,6 @@ struct TAnSToDoRun
     TAnSItemMerge<TToDo, TAnSTask> Merge;
     std::vector<TSyncItems> Conflicts;
     std::vector<TAnSTask *> ConflictRecords;
-    // To-dos deleted by the pass, kept until its end.
-    std::vector<std::unique_ptr<TQRVLItem>> Gone;
 
 private:
     void deleteToDo(TToDo &ToDo);

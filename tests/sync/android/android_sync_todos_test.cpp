@@ -466,4 +466,33 @@ TEST_F(AndroidToDosSyncTest, TheFilesOfEventsGoBothWaysAndTheNextRunCarriesNothi
     EXPECT_FALSE(second.contains("19/0")) << second.join(' ').toStdString();
 }
 
+TEST_F(AndroidToDosSyncTest, ATreeDeletedOnThePhoneLeavesTheProgramWithItsSubToDos)
+{
+    const QJsonArray lists{QJsonObject{{"id", "7"}, {"title", "Home"}}};
+    // The parent comes last, so that the pass meets the sub-to-dos' pairs after the parent's went.
+    const QJsonArray tasks{
+        QJsonObject{{"id", "32"}, {"title", "Wrap cups"}, {"listId", "7"}, {"parentId", "31"}},
+        QJsonObject{{"id", "31"}, {"title", "Pack kitchen"}, {"listId", "7"}, {"parentId", "30"}},
+        QJsonObject{{"id", "30"}, {"title", "Move"}, {"listId", "7"}},
+    };
+    ASSERT_TRUE(startRun(addProfile({itToDo}, AppUUID, [](TThreadParam &P) { P.SetDeleteItems(true); })));
+    ASSERT_TRUE(startApp(0, QJsonObject{{"taskLists", lists}, {"tasks", tasks}}))
+        << app->Errors().toStdString();
+    ASSERT_TRUE(syncOnce(1));
+    ASSERT_EQ(mappings(AnSMapToDos), 3);
+    // A program sub-to-do of the tree, not on the phone yet, goes with it.
+    addToDo(qint32(localOf(AnSMapToDoLists, 7)), QStringLiteral("Label boxes"), localOf(AnSMapToDos, 31));
+
+    ASSERT_TRUE(
+        startApp(0, QJsonObject{{"taskLists", QJsonArray{appStoreRecords("taskLists", "title")["Home"]}}}))
+        << app->Errors().toStdString();
+    ASSERT_TRUE(syncOnce(1));
+    EXPECT_TRUE(thread->StatusText().isEmpty()) << thread->StatusText().toStdString();
+    TToDoList list(db.get(), false);
+    const auto left = toDos(list);
+    EXPECT_TRUE(left.empty()) << left.begin()->first.toStdString();
+    EXPECT_EQ(mappings(AnSMapToDos), 0);
+    EXPECT_TRUE(appStoreRecords("tasks", "title").empty());
+}
+
 } // namespace android_todos_sync
