@@ -495,4 +495,51 @@ TEST_F(AndroidToDosSyncTest, ATreeDeletedOnThePhoneLeavesTheProgramWithItsSubToD
     EXPECT_TRUE(appStoreRecords("tasks", "title").empty());
 }
 
+TEST_F(AndroidToDosSyncTest, ANewPhoneToDoPairsWithTheSameProgramToDoOnceAndTheOtherGoesUp)
+{
+    // The lists pair by name; of two equal program to-dos the phone's pairs with one.
+    const qint32 home = addList(QStringLiteral("Home"));
+    const qint64 first = addToDo(home, QStringLiteral("Call mum"));
+    const qint64 second = addToDo(home, QStringLiteral("Call mum"));
+    const QJsonArray lists{QJsonObject{{"id", "7"}, {"title", "Home"}}};
+    const QJsonArray tasks{QJsonObject{{"id", "30"}, {"title", "Call mum"}, {"listId", "7"}}};
+    ASSERT_TRUE(startRun(addProfile({itToDo}, AppUUID)));
+    ASSERT_TRUE(startApp(0, QJsonObject{{"taskLists", lists}, {"tasks", tasks}}))
+        << app->Errors().toStdString();
+    ASSERT_TRUE(syncOnce(1));
+    EXPECT_TRUE(thread->StatusText().isEmpty()) << thread->StatusText().toStdString();
+    EXPECT_EQ(localOf(AnSMapToDoLists, 7), home);
+    const qint64 paired = localOf(AnSMapToDos, 30);
+    EXPECT_TRUE(paired == first || paired == second) << paired;
+    TToDoList list(db.get(), false);
+    list.LoadAccount(1);
+    EXPECT_EQ(list.Count(), 2) << "nothing made twice here";
+    int onPhone = 0;
+    if (app->Command("dump", "dumped", 10000)) {
+        QFile file(store);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        for (const QJsonValue &task :
+             QJsonDocument::fromJson(file.readAll()).object().value("tasks").toArray())
+            onPhone += task.toObject().value("title").toString() == QLatin1String("Call mum") ? 1 : 0;
+    }
+    EXPECT_EQ(onPhone, 2) << "the other one goes up";
+    EXPECT_EQ(mappings(AnSMapToDos), 2);
+}
+
+TEST_F(AndroidToDosSyncTest, TwoAppFieldTypesOfOneNameMakeNoSecondField)
+{
+    const QJsonArray types{QJsonObject{{"id", "60"}, {"name", "Mood"}},
+                           QJsonObject{{"id", "61"}, {"name", "Mood"}}};
+    ASSERT_TRUE(startRun(addProfile({itToDo}, AppUUID)));
+    ASSERT_TRUE(startApp(0, QJsonObject{{"taskFieldTypes", types}})) << app->Errors().toStdString();
+    ASSERT_TRUE(syncOnce(1));
+    EXPECT_TRUE(thread->StatusText().isEmpty()) << thread->StatusText().toStdString();
+    TTaskFieldList fields(db.get(), itToDo);
+    int named = 0;
+    for (int i = 0; i < fields.Count(); ++i)
+        named += fields.Get(i)->Name() == QLatin1String("Mood") ? 1 : 0;
+    EXPECT_EQ(named, 1);
+    EXPECT_EQ(mappings(AnSMapToDoFieldTypes), 1) << "one field, one pair";
+}
+
 } // namespace android_todos_sync
