@@ -138,6 +138,11 @@ TAnSToDoRun::TAnSToDoRun(TAndroidSync &Sync)
         ToDoFromPhone(Record, *shown, Ids, *version);
         Short = shown->ShortText();
         Full = shown->FullText();
+        // The copy stored the phone's rule for it (in the open transaction, which a read would not
+        // see): a to-do that is never stored keeps none.
+        if (Record.RepeatInfo)
+            ToDos->DB()->ExecWriteSQL(1, QStringLiteral("delete from RepeatInfo where idTask=:P0"),
+                                      shown->idItem(), true);
         ToDos->Delete(ToDos->Count() - 1);
     };
     AnSFillAttachmentHooks(kind, Sync);

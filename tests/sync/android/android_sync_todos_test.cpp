@@ -542,4 +542,56 @@ TEST_F(AndroidToDosSyncTest, TwoAppFieldTypesOfOneNameMakeNoSecondField)
     EXPECT_EQ(mappings(AnSMapToDoFieldTypes), 1) << "one field, one pair";
 }
 
+TEST_F(AndroidToDosSyncTest, ARepeatingPhoneToDoArrivesWithItsRuleAlsoThroughTheChangeList)
+{
+    const QJsonObject rule{{"repeatType", "0"}, {"repeatEndType", "0"}, {"occurCount", "5"}, {"number", "1"}};
+    const QString due = QDate::currentDate().addDays(3).toString(Qt::ISODate);
+    const QJsonArray lists{QJsonObject{{"id", "7"}, {"title", "Home"}}};
+    const QJsonArray tasks{QJsonObject{
+        {"id", "30"}, {"title", "Water plants"}, {"listId", "7"}, {"dueTime", due}, {"repeatInfo", rule}}};
+    ASSERT_TRUE(startRun(addProfile({itToDo}, AppUUID)));
+    ASSERT_TRUE(startApp(0, QJsonObject{{"taskLists", lists}, {"tasks", tasks}}))
+        << app->Errors().toStdString();
+    ASSERT_TRUE(syncOnce(1));
+    EXPECT_TRUE(thread->StatusText().isEmpty()) << thread->StatusText().toStdString();
+    const qint64 local = localOf(AnSMapToDos, 30);
+    ASSERT_NE(local, 0);
+    const auto repeats = [&] {
+        TToDoList list(db.get(), false);
+        list.Load(QString::number(local));
+        return list.Count() == 1 && list.Get(0)->IsRepeating();
+    };
+    EXPECT_TRUE(repeats());
+
+    // Changed on both sides, the phone's version shown in the change list holds the rule too.
+    {
+        TToDoList list(db.get(), false);
+        list.Load(QString::number(local));
+        ASSERT_EQ(list.Count(), 1);
+        list.Get(0)->SetTitle(QStringLiteral("Water the plants"));
+        list.Store(false);
+    }
+    QJsonObject changed = appStoreRecords("tasks", "title")["Water plants"];
+    changed["title"] = QStringLiteral("Water plants on the balcony");
+    changed["lastChanged"] = now(120);
+    ASSERT_TRUE(
+        startApp(0, QJsonObject{{"taskLists", QJsonArray{appStoreRecords("taskLists", "title")["Home"]}},
+                                {"tasks", QJsonArray{changed}}}))
+        << app->Errors().toStdString();
+    int offered = 0;
+    SyncPromptHooks().ShowSyncChangeList = [&](std::vector<TSyncItems> &Items, const QString &,
+                                               const QString &) {
+        offered = int(Items.size());
+        return true;
+    };
+    ASSERT_TRUE(syncOnce(1));
+    EXPECT_TRUE(thread->StatusText().isEmpty()) << thread->StatusText().toStdString();
+    EXPECT_EQ(offered, 1);
+    TToDoList list(db.get(), false);
+    EXPECT_EQ(toDos(list).count("Water plants on the balcony"), 1u);
+    EXPECT_TRUE(repeats());
+    // The to-do that showed the phone's version was never stored, nor is a rule of its own.
+    EXPECT_EQ(db->ReadFieldAsInteger(QStringLiteral("select count(*) from RepeatInfo")), 1);
+}
+
 } // namespace android_todos_sync
