@@ -117,6 +117,24 @@ protected:
         const int m = map.IndexOfSyncInfo(Phone, false);
         return m < 0 ? 0 : map.Get(m)->idLocalRecord();
     }
+    // The to-do Local retitled here and the app's task PhoneTitle retitled there two minutes
+    // later; the app comes back with its list Home and that task alone.
+    bool changeBothSides(qint64 Local, const QString &LocalTitle, const QString &PhoneTitle,
+                         const QString &PhoneNew)
+    {
+        TToDoList list(db.get(), false);
+        list.Load(QString::number(Local));
+        if (list.Count() != 1)
+            return false;
+        list.Get(0)->SetTitle(LocalTitle);
+        list.Store(false);
+        QJsonObject changed = appStoreRecords("tasks", "title")[PhoneTitle];
+        changed["title"] = PhoneNew;
+        changed["lastChanged"] = now(120);
+        return startApp(0,
+                        QJsonObject{{"taskLists", QJsonArray{appStoreRecords("taskLists", "title")["Home"]}},
+                                    {"tasks", QJsonArray{changed}}});
+    }
     // The commands of the app's received list from position From on, as "type/id".
     QStringList commandsFrom(int From)
     {
@@ -348,20 +366,8 @@ TEST_F(AndroidToDosSyncTest, AToDoChangedOnBothSidesGoesToTheChangeList)
         ASSERT_TRUE(syncOnce(1));
         const qint64 local = localOf(AnSMapToDos, 30);
         ASSERT_NE(local, 0);
-        {
-            TToDoList list(db.get(), false);
-            list.Load(QString::number(local));
-            ASSERT_EQ(list.Count(), 1);
-            list.Get(0)->SetTitle(QStringLiteral("Call here"));
-            list.Store(false);
-        }
-        QJsonObject changed = appStoreRecords("tasks", "title")["Call"];
-        changed["title"] = QStringLiteral("Call on the phone");
-        changed["lastChanged"] = now(120);
-        ASSERT_TRUE(
-            startApp(0, QJsonObject{{"taskLists", QJsonArray{appStoreRecords("taskLists", "title")["Home"]}},
-                                    {"tasks", QJsonArray{changed}}}))
-            << app->Errors().toStdString();
+        ASSERT_TRUE(changeBothSides(local, QStringLiteral("Call here"), QStringLiteral("Call"),
+                                    QStringLiteral("Call on the phone")));
 
         int offered = 0;
         int preset = -1;
@@ -564,20 +570,8 @@ TEST_F(AndroidToDosSyncTest, ARepeatingPhoneToDoArrivesWithItsRuleAlsoThroughThe
     EXPECT_TRUE(repeats());
 
     // Changed on both sides, the phone's version shown in the change list holds the rule too.
-    {
-        TToDoList list(db.get(), false);
-        list.Load(QString::number(local));
-        ASSERT_EQ(list.Count(), 1);
-        list.Get(0)->SetTitle(QStringLiteral("Water the plants"));
-        list.Store(false);
-    }
-    QJsonObject changed = appStoreRecords("tasks", "title")["Water plants"];
-    changed["title"] = QStringLiteral("Water plants on the balcony");
-    changed["lastChanged"] = now(120);
-    ASSERT_TRUE(
-        startApp(0, QJsonObject{{"taskLists", QJsonArray{appStoreRecords("taskLists", "title")["Home"]}},
-                                {"tasks", QJsonArray{changed}}}))
-        << app->Errors().toStdString();
+    ASSERT_TRUE(changeBothSides(local, QStringLiteral("Water the plants"), QStringLiteral("Water plants"),
+                                QStringLiteral("Water plants on the balcony")));
     int offered = 0;
     SyncPromptHooks().ShowSyncChangeList = [&](std::vector<TSyncItems> &Items, const QString &,
                                                const QString &) {
