@@ -588,4 +588,47 @@ TEST_F(AndroidToDosSyncTest, ARepeatingPhoneToDoArrivesWithItsRuleAlsoThroughThe
     EXPECT_EQ(db->ReadFieldAsInteger(QStringLiteral("select count(*) from RepeatInfo")), 1);
 }
 
+TEST_F(AndroidToDosSyncTest, AnAppBeforeVersionTenGetsPlainNotesAndKeepsTheProgramsOrder)
+{
+    struct TCase
+    {
+        const char *Switches;
+        bool Html;
+    };
+    const TCase cases[] = {{"leave-on-end version=9", false}, {"leave-on-end version=10", true}};
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Switches);
+        TearDown();
+        SetUp();
+        const qint32 home = addList(QStringLiteral("Home"));
+        {
+            TToDoList todos(db.get(), false);
+            TToDo *todo = todos.AddNew();
+            todo->SetidList(home);
+            todo->SetTitle(QStringLiteral("Shop"));
+            todo->SetTextHTML(QStringLiteral("Buy <b>milk</b>"));
+            todos.Store(false);
+        }
+        const QJsonArray lists{QJsonObject{{"id", "7"}, {"title", "Home"}}};
+        const QJsonArray tasks{QJsonObject{{"id", "30"},
+                                           {"title", "Bake"},
+                                           {"listId", "7"},
+                                           {"index", "5"},
+                                           {"notes", "<p>Flour &amp; eggs</p>"}}};
+        ASSERT_TRUE(startRun(addProfile({itToDo}, AppUUID)));
+        ASSERT_TRUE(startApp(0, QJsonObject{{"taskLists", lists}, {"tasks", tasks}}))
+            << app->Errors().toStdString();
+        ASSERT_TRUE(syncOnce(1, QString::fromLatin1(c.Switches)));
+        EXPECT_TRUE(thread->StatusText().isEmpty()) << thread->StatusText().toStdString();
+        const QString notes = appStoreRecords("tasks", "title")["Shop"].value("notes").toString();
+        EXPECT_TRUE(notes.contains(QStringLiteral("milk"))) << notes.toStdString();
+        EXPECT_EQ(notes.contains(QStringLiteral("<b>milk</b>")), c.Html) << notes.toStdString();
+        EXPECT_EQ(notes.contains(u'<'), c.Html) << notes.toStdString();
+        TToDoList list(db.get(), false);
+        auto local = toDos(list);
+        ASSERT_EQ(local.count("Bake"), 1u);
+        EXPECT_EQ(local["Bake"]->Index() == 5, c.Html) << "the app's order counts from version 10 on";
+    }
+}
+
 } // namespace android_todos_sync
