@@ -3,6 +3,7 @@
 #include "sync/android/android_sync.h"
 #include "sync/android/android_sync_events.h"
 #include "sync/android/android_sync_passwords.h"
+#include "sync/android/android_sync_todos.h"
 #include "sync/cloud/cloud_sync_thread.h"
 #include "sync/framework/sync_hooks.h"
 #include "sync/framework/sync_registry.h"
@@ -73,6 +74,7 @@ void InstallSyncFramework()
     SyncEngineHooks().AndroidSyncRun = AndroidSyncRun;
     InstallAndroidEventPasses();
     InstallAndroidPasswordPasses();
+    InstallAndroidToDoPasses();
 
     TSyncPromptHooks &prompts = SyncPromptHooks();
     prompts.AskLogin = [](const QString &Caption, QString &Login, QString &Password, bool &Remember) {

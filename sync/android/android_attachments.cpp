@@ -418,29 +418,36 @@ void DropOrphanAttachmentMappings(TSyncInfoList *Mappings, const TSyncInfoList &
 void StoreRequestedAttachments(TAnSAttachmentStore &Store, std::unique_ptr<TSyncInfoList> &Mappings,
                                QStringList &IDsToRequest, std::unique_ptr<TQRVLItemList> &Items)
 {
-    logLine(Store, QStringLiteral("CopyAttachments5"));
-    if (Mappings && Items) {
-        TWriteTransaction transaction(*Mappings->DB(), 1);
-        for (const QString &id : IDsToRequest) {
-            const int mapped = mappingOfPhone(*Mappings, id);
-            const TAnSAttachment *record = Store.FindAttachment(id);
-            TQRVLItem *item = mapped < 0 ? nullptr : Items->FindItem(Mappings->Get(mapped)->idRecord());
-            TAttachment *attachment =
-                item ? item->Attachments().FindItem(Mappings->Get(mapped)->idLocalRecord()) : nullptr;
-            // A record the answer did not carry holds no file of the app's.
-            if (!record || !record->Fetched || !attachment) {
-                logLine(Store, QStringLiteral("Attachment not stored: ") + id);
-                // A new attachment whose data never came must not be paired with an empty file.
-                if (mapped >= 0 && (!attachment || !AttachmentIsStored(*attachment)))
-                    Mappings->Delete(mapped, true);
-                continue;
-            }
-            AttachmentFromPhone(*record, *attachment);
-        }
-        Mappings->Store(false, true);
-        transaction.Commit();
-    }
+    if (Mappings && Items)
+        StoreRequestedAttachments(Store, *Mappings, IDsToRequest, *Items);
+    else
+        logLine(Store, QStringLiteral("CopyAttachments5"));
     Items.reset();
     Mappings.reset();
     IDsToRequest.clear();
+}
+
+void StoreRequestedAttachments(TAnSAttachmentStore &Store, TSyncInfoList &Mappings,
+                               const QStringList &IDsToRequest, TQRVLItemList &Items)
+{
+    logLine(Store, QStringLiteral("CopyAttachments5"));
+    TWriteTransaction transaction(*Mappings.DB(), 1);
+    for (const QString &id : IDsToRequest) {
+        const int mapped = mappingOfPhone(Mappings, id);
+        const TAnSAttachment *record = Store.FindAttachment(id);
+        TQRVLItem *item = mapped < 0 ? nullptr : Items.FindItem(Mappings.Get(mapped)->idRecord());
+        TAttachment *attachment =
+            item ? item->Attachments().FindItem(Mappings.Get(mapped)->idLocalRecord()) : nullptr;
+        // A record the answer did not carry holds no file of the app's.
+        if (!record || !record->Fetched || !attachment) {
+            logLine(Store, QStringLiteral("Attachment not stored: ") + id);
+            // A new attachment whose data never came must not be paired with an empty file.
+            if (mapped >= 0 && (!attachment || !AttachmentIsStored(*attachment)))
+                Mappings.Delete(mapped, true);
+            continue;
+        }
+        AttachmentFromPhone(*record, *attachment);
+    }
+    Mappings.Store(false, true);
+    transaction.Commit();
 }

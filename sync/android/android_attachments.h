@@ -129,3 +129,6 @@ void DropOrphanAttachmentMappings(TSyncInfoList *Mappings, const TSyncInfoList &
 // record for, or whose item or attachment is gone, is passed over.
 void StoreRequestedAttachments(TAnSAttachmentStore &Store, std::unique_ptr<TSyncInfoList> &Mappings,
                                QStringList &IDsToRequest, std::unique_ptr<TQRVLItemList> &Items);
+// The same for items and mappings the caller keeps and lets go.
+void StoreRequestedAttachments(TAnSAttachmentStore &Store, TSyncInfoList &Mappings,
+                               const QStringList &IDsToRequest, TQRVLItemList &Items);

@@ -17,6 +17,8 @@
 #include "sync/android/android_tasks.h"
 #include "sync/android/android_sync_events.h"
 #include "sync/android/android_sync_passwords.h"
+#include "sync/android/android_sync_attachments.h"
+#include "sync/android/android_sync_todos.h"
 #include "sync/framework/sync_registry.h"
 #include "sync/iphone/iphone_scramble.h"
 
@@ -226,6 +228,11 @@ void TAndroidSync::resetKinds()
     PasswordRun.reset();
     FNewCategories.clear();
     CategoryMap.reset();
+    ToDoRun.reset();
+    AttachmentItems = nullptr;
+    AttachmentOwner.reset();
+    AttachmentSyncInfos.reset();
+    AttachmentIDsToRequest.clear();
 }
 
 void TAndroidSync::ClientDisconnected()
@@ -285,7 +292,13 @@ void TAndroidSync::AttachmentsReceived()
     // A run aborted meanwhile (an error was shown, the user stopped it) goes no further.
     if (Stopped())
         return;
-    // The attachments of a kind come with that kind's pass; no work of theirs is under way here.
+    if (AttachmentItems) {
+        // The data a kind asked for after its send: stored, and the kind is through.
+        log(QStringLiteral("AttachmentsReceived2"));
+        KindDone(AnSStoreKindAttachments(*this));
+        return;
+    }
+    // The whole list, right after the hello: the kinds match it as they copy their items.
     log(QStringLiteral("AttachmentsReceived1"));
     ListStage = true;
     startNextKind();

@@ -35,6 +35,8 @@ class TAnSTaskStore;
 class TAnSAttachmentStore;
 struct TAnSEventRun;
 struct TAnSPasswordRun;
+struct TAnSToDoRun;
+class TQRVLItemList;
 class TAnSQRVLCategory;
 class TSyncInfo;
 class TSyncInfoList;
@@ -166,6 +168,28 @@ public:
     void RequestToDoCategories();
     // The passwords kind between its two answers; made when the kind starts.
     std::unique_ptr<TAnSPasswordRun> PasswordRun;
+
+    // The attachments of the kind under way: its mappings (null when the profile does not sync
+    // attachments), the app's ids whose data it needs, and, while those are asked for, the kind's
+    // items (kept alive by AttachmentOwner, the kind's run) and the kind, which is done once the
+    // data are stored.
+    std::unique_ptr<TSyncInfoList> AttachmentSyncInfos;
+    QStringList AttachmentIDsToRequest;
+    TQRVLItemList *AttachmentItems = nullptr;
+    std::shared_ptr<void> AttachmentOwner;
+    TItemType AttachmentKind = itToDo;
+
+    // The to-dos kind (android_sync_todos.cpp): the lists' and the fields' single passes, in
+    // transactions of their own, and the to-dos' two passes in one transaction with the sends and
+    // the mapping store. False when the run stopped.
+    std::unique_ptr<TAnSToDoRun> ToDoRun;
+    bool SyncToDoLists(TSyncInfoList &Map);
+    bool SyncTaskFields(TSyncInfoList &Map);
+    bool ToDosSync1(QStringList &Ask);
+    bool ToDosSync2();
+    void ApplyToDoConflicts();
+    // The app's answer to a to-do request is complete.
+    void TasksReceived();
 
 private:
     void startNextKind();

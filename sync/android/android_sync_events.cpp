@@ -17,6 +17,7 @@
 #include "items/modules/event_series.h"
 #include "sync/android/android_server_ext.h"
 #include "sync/android/android_sync.h"
+#include "sync/android/android_sync_attachments.h"
 
 #include <QDate>
 
@@ -248,6 +249,8 @@ void TAndroidSync::QRVLEventsReceived()
                 AnSRunRules(*this));
             AnSDateRange(FParam->Params(), qrvl::DateToDateTime(QDate::currentDate()), FEventRun->From,
                          FEventRun->To);
+            AnSBeginAttachments(*this, itTask);
+            AnSFillAttachmentHooks(FEventRun->Kind, *this);
             FDB->StartTransaction(1);
             QStringList ask;
             if (!TasksSync1(ask)) {
@@ -283,6 +286,7 @@ void TAndroidSync::QRVLEventsReceived()
         }
         run.Conflicts.clear();
         run.ConflictRecords.clear();
+        AnSSendKindAttachments(*this, run.Map);
         server.Log(QStringLiteral("AnSCalendarStore"));
         QRVLEvents().SendQRVLEvents(true);
         // An app that left meanwhile closed the database, and with it the transaction.
@@ -293,7 +297,9 @@ void TAndroidSync::QRVLEventsReceived()
         run.Merge.TakeSentIds();
         run.Map.Store(true, true);
         FDB->CommitTransaction(1);
-        FEventRun.reset();
+        std::shared_ptr<TAnSEventRun> kept(std::move(FEventRun));
+        if (AnSRequestKindAttachments(*this, kept->Events, kept, itTask))
+            return;
     }
     KindDone(itTask);
 }

@@ -59,6 +59,22 @@ inline bool AnSChangedInProgram(TDateTime LocalTime, TDateTime MapTime)
     return MapTime < LocalTime;
 }
 
+// The other side's id of a mapping; false when the list (or no list) holds none.
+inline bool AnSMappedLocal(const TSyncInfoList *Map, qint64 PhoneId, qint64 &LocalId)
+{
+    const int m = Map ? Map->IndexOfSyncInfo(PhoneId, false) : -1;
+    if (m >= 0)
+        LocalId = Map->Get(m)->idLocalRecord();
+    return m >= 0;
+}
+inline bool AnSMappedPhone(const TSyncInfoList *Map, qint64 LocalId, qint64 &PhoneId)
+{
+    const int m = Map ? Map->IndexOfSyncInfo(LocalId, true) : -1;
+    if (m >= 0)
+        PhoneId = Map->Get(m)->idRecord();
+    return m >= 0;
+}
+
 // What the two passes decided about a phone record.
 enum : quint8 {
     psMapped = 0,
@@ -147,6 +163,8 @@ template <class Local, class Record> struct TAnSSmallKind
     std::function<void(Local &, Record &)> ToPhone;
     // Null when the user may not add one: the phone record then stays unmapped.
     std::function<Local *()> AddLocal;
+    // When set, in place of AddLocal: the item for that record, or null when it gets none.
+    std::function<Local *(const Record &)> AddLocalFor;
     std::function<void(Local &)> DeleteLocal;
     std::function<Record *()> AddPhone;
     // Instead of AddLocal, when a new program item depends on the phone's record (a field that
@@ -201,6 +219,9 @@ template <class Local, class Record> struct TAnSItemKind
     // The attachments of an item, after its other fields were copied; empty for kinds without.
     std::function<void(const Record &, Local &)> AttachmentsFromPhone;
     std::function<void(Local &, Record &)> AttachmentsToPhone;
+    // True when the phone's version of a mapped pair still has to come although nothing changed
+    // (files of the record that never arrived); empty: never.
+    std::function<bool(const Record &, const Local &)> PhoneUnsettled;
 };
 
 template <class Local, class Record> class TAnSItemMerge
@@ -225,6 +246,13 @@ public:
     // After the send: the mappings of the records this run made take the ids the app gave them.
     void TakeSentIds();
     TPhoneItemList &Work() { return FWork; }
+    // An item the kind deleted along with another (a sub-to-do with its parent): nothing more
+    // happens to it in either pass.
+    void DropLocal(qint64 Id)
+    {
+        if (TSlot *slot = slotOf(Id))
+            slot->Dropped = true;
+    }
 
 private:
     struct TSlot

@@ -257,7 +257,8 @@ bool TAnSItemMerge<Local, Record>::Pass1(const std::vector<Record *> &Phone, QSt
             work->LocalItem = slot.Item;
             const Record &record = *static_cast<Record *>(work->PhoneItem);
             const TDateTime mapTime = slot.Info->LastChanged();
-            const bool phoneChanged = AnSChangedOnPhone(record.LastChanged, mapTime);
+            const bool phoneChanged = AnSChangedOnPhone(record.LastChanged, mapTime) ||
+                                      (FKind.PhoneUnsettled && FKind.PhoneUnsettled(record, *slot.Item));
             const bool localChanged = AnSChangedInProgram(FKind.LastChanged(*slot.Item), mapTime);
             if (phoneChanged && localChanged && rules.Direction == sd2Way) {
                 work->State = psBoth;

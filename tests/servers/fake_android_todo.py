@@ -13,13 +13,18 @@ Commands:
         lists and the types; a page with id 1 is followed by the computer's 9/1
   9/0   the tasks of the ids asked for, in the order asked, as one page 8/0 (dump shows the ids);
         without ids the lists and field types alone
-  10    the desktop's to-do changes: one status each (fake_android.py's list reply)
+  10    the desktop's to-do changes: one status each (fake_android.py's list reply); what gets
+        code 0 is kept in the store under the desktop's id, with "lastChanged" now (an element
+        with children, or one that repeats, as "raw" or a list)
   23/2  every attachment without its data, one page 25/0
   23/0  the attachments of the ids asked for, with their data, one page 25/0 (dump shows the ids)
-  24    the desktop's attachment changes: one status each
+  24    the desktop's attachment changes: one status each, kept in the store as list 10's
 Switches:
   close-mid-data    the first 23/0 is answered by half a command, then the connection closes
 """
+
+import xml.etree.ElementTree as ET
+from datetime import datetime, timezone
 
 TASK_LIST_TYPE, ATTACHMENT_LIST_TYPE = 10, 24
 
@@ -105,7 +110,70 @@ def attachments_by_id(app, conn, opts, root, entry):
     return reply
 
 
+_KEYS = {"types": "taskFieldTypes", "taskLists": "taskLists", "tasks": "tasks", "attachments": "attachments"}
+
+
+def _fields(op):
+    fields, raw, seen = {}, "", {}
+    for c in op:
+        if c.tag in ("opNum", "operation"):
+            continue
+        if len(c):
+            raw += ET.tostring(c, encoding="unicode")
+        elif c.tag in seen:
+            value = fields[c.tag]
+            fields[c.tag] = (value if isinstance(value, list) else [value]) + [c.text or ""]
+        else:
+            seen[c.tag] = True
+            fields[c.tag] = c.text or ""
+    if raw:
+        fields["raw"] = raw
+    return fields
+
+
+def _keep(app, root, statuses):
+    done = {int(s.findtext("opNum")) for s in statuses.iter("status") if s.findtext("code") == "0"}
+    now = datetime.now(timezone.utc).strftime("%Y-%m-%d %H:%M:%S")
+    for container in root:
+        key = _KEYS.get(container.tag)
+        if key is None:
+            continue
+        records = app.store.setdefault(key, [])
+        for op in container:
+            if op.find("opNum") is None or int(op.findtext("opNum")) not in done:
+                continue
+            fields = _fields(op)
+            if key != "attachments":
+                fields["lastChanged"] = now
+            at = [i for i, r in enumerate(records) if str(r.get("id")) == fields.get("id")]
+            if int(op.findtext("operation")) == 2:
+                for i in reversed(at):
+                    del records[i]
+            elif at:
+                kept = records[at[-1]]
+                if key == "attachments" and "data" not in fields and "data" in kept:
+                    fields["data"] = kept["data"]
+                records[at[-1]] = fields
+            else:
+                records.append(fields)
+
+
+def _changes(type_):
+    def handler(app, conn, opts, root, entry):
+        fa = _fa()
+        answered = sum(1 for e in app.received if e.get("type") == type_)
+        if "close-mid-page" in opts or answered == int(fa.switch(opts, "close-after-pages", -1)):
+            conn.close()
+            return None
+        entry["ops"], reply = app.list_reply(type_, root, opts)
+        _keep(app, root, ET.fromstring(reply))
+        return reply
+    return handler
+
+
 def register(handlers, lists):
+    handlers[(TASK_LIST_TYPE, 0)] = _changes(TASK_LIST_TYPE)
+    handlers[(ATTACHMENT_LIST_TYPE, 0)] = _changes(ATTACHMENT_LIST_TYPE)
     handlers[(9, 2)] = all_tasks
     handlers[(9, 1)] = next_tasks
     handlers[(9, 0)] = tasks_by_id

@@ -63,15 +63,7 @@ protected:
     // The app's records of a kind after the run, by subject or text.
     std::map<QString, QJsonObject> appRecords(const char *Kind, const char *Name = "subject")
     {
-        std::map<QString, QJsonObject> found;
-        if (!app->Command("dump", "dumped", 10000))
-            return found;
-        QFile file(store);
-        if (!file.open(QIODevice::ReadOnly))
-            return found;
-        for (const QJsonValue &value : QJsonDocument::fromJson(file.readAll()).object().value(Kind).toArray())
-            found[value.toObject().value(Name).toString()] = value.toObject();
-        return found;
+        return appStoreRecords(Kind, Name);
     }
     // What the app was asked for by ids (ids per request), or sent of events in lists 19
     // (operations per page; the category pages left out).

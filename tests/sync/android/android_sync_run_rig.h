@@ -28,6 +28,7 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -169,6 +170,19 @@ protected:
             const QStringList got = commands();
             return got.count("4/2") + got.count("4/6") >= Ends;
         });
+    }
+    // The app's records of a kind (a key of its store) after the run, by the field Name.
+    std::map<QString, QJsonObject> appStoreRecords(const char *Kind, const char *Name)
+    {
+        std::map<QString, QJsonObject> found;
+        if (!app->Command("dump", "dumped", 10000))
+            return found;
+        QFile file(store);
+        if (!file.open(QIODevice::ReadOnly))
+            return found;
+        for (const QJsonValue &value : QJsonDocument::fromJson(file.readAll()).object().value(Kind).toArray())
+            found[value.toObject().value(Name).toString()] = value.toObject();
+        return found;
     }
     bool finishedRecord()
     {
