@@ -56,24 +56,6 @@ bool AnSInDateRange(TDateTime Start, TDateTime End, TDateTime From, TDateTime To
     return (End > From || (End == From && Start == From)) && Start < To;
 }
 
-bool AnSMappedLocal(const TSyncInfoList *Map, qint64 PhoneId, qint64 &LocalId)
-{
-    const int m = Map ? Map->IndexOfSyncInfo(PhoneId, false) : -1;
-    if (m < 0)
-        return false;
-    LocalId = Map->Get(m)->idLocalRecord();
-    return true;
-}
-
-bool AnSMappedPhone(const TSyncInfoList *Map, qint64 LocalId, qint64 &PhoneId)
-{
-    const int m = Map ? Map->IndexOfSyncInfo(LocalId, true) : -1;
-    if (m < 0)
-        return false;
-    PhoneId = Map->Get(m)->idRecord();
-    return true;
-}
-
 TAnSRules AnSRunRules(TAndroidSync &Sync)
 {
     TAnSRules rules;

@@ -163,13 +163,11 @@ template <class Local, class Record> struct TAnSSmallKind
     std::function<void(Local &, Record &)> ToPhone;
     // Null when the user may not add one: the phone record then stays unmapped.
     std::function<Local *()> AddLocal;
-    // When set, in place of AddLocal: the item for that record, or null when it gets none.
+    // When set, in place of AddLocal: the item for that record, or null when it gets none (a field
+    // that may not take a name the program holds already).
     std::function<Local *(const Record &)> AddLocalFor;
     std::function<void(Local &)> DeleteLocal;
     std::function<Record *()> AddPhone;
-    // Instead of AddLocal, when a new program item depends on the phone's record (a field that
-    // may not take a name the program holds already); null refuses as AddLocal does.
-    std::function<Local *(const Record &)> AddLocalFor;
 };
 
 // The mappings of the records a pass made, with their records.
@@ -305,11 +303,6 @@ private:
     TPhoneItemList FWork;
     TAnSMadeRecords<Record> FAdded;
 };
-
-// The program's id of a phone id in Map (or the phone's of a program id); false when unmapped
-// or when there is no Map.
-bool AnSMappedLocal(const TSyncInfoList *Map, qint64 PhoneId, qint64 &LocalId);
-bool AnSMappedPhone(const TSyncInfoList *Map, qint64 LocalId, qint64 &PhoneId);
 
 // The events' date range [From, To) of a profile: today - "DateRangeFrom" days to today +
 // "DateRangeTo" days (9125 each when missing or no number).
