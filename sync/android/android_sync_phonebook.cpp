@@ -193,6 +193,14 @@ template <class Record, class Hash> void completeBookPending(TSyncInfoList &Map,
     }
 }
 
+// After a copy the pair is in step: the mapping is stored again even when the phone record's hash
+// stayed, or the program's later change would count as new at every run.
+void renewBookMapping(TSyncInfo &Info, qint32 Hash)
+{
+    Info.SetHash(Hash);
+    Info.SetChanged(true);
+}
+
 TAnSRules phoneBookRules(TAndroidSync &Sync)
 {
     TAnSRules rules;
@@ -255,7 +263,7 @@ bool TAndroidSync::SyncPhoneContacts(TContactList &Contacts, TSyncInfoList &Map,
     const auto toPhone = [&](TContact &Item, TAnSContact &Phone, TSyncInfo &Info) {
         Pass.Sending(&Info, &Phone);
         ContactToPhoneContact(Item, Phone);
-        Info.SetHash(ContactHash(Phone, hashes));
+        renewBookMapping(Info, ContactHash(Phone, hashes));
     };
     // The phone's version into the program; a contact the user may not write sends its own
     // instead, so the phone's change is not taken for done.
@@ -266,7 +274,7 @@ bool TAndroidSync::SyncPhoneContacts(TContactList &Contacts, TSyncInfoList &Map,
             return;
         }
         PhoneContactToContact(Phone, Item, true);
-        Info.SetHash(Hash);
+        renewBookMapping(Info, Hash);
     };
 
     for (TBookEntry<TAnSContact> &entry : work.Items) {
@@ -358,7 +366,7 @@ void TAndroidSync::ApplyPhoneContactChoices(TContactList &Contacts, TSyncInfoLis
         } else {
             PhoneContactToContact(*phone, *item, true);
         }
-        info->SetHash(ContactHash(*phone, hashes));
+        renewBookMapping(*info, ContactHash(*phone, hashes));
     }
     Q_UNUSED(Contacts);
 }
@@ -426,11 +434,11 @@ bool TAndroidSync::SyncPhoneGroups(TSyncInfoList &Map, const TSyncInfoList &Cont
                     server.Log(QStringLiteral("Copy1 %1 %2").arg(item->idItem()).arg(phone.ID));
                     Pass.Sending(&info, &phone);
                     GroupToPhoneGroup(*item, phone, book, ContactMap);
-                    info.SetHash(PhoneGroupHash(phone));
+                    renewBookMapping(info, PhoneGroupHash(phone));
                 } else {
                     server.Log(QStringLiteral("Copy2 %1 %2").arg(phone.ID).arg(item->idItem()));
                     PhoneGroupToGroup(phone, *item, book, ContactMap);
-                    info.SetHash(entry.Hash);
+                    renewBookMapping(info, entry.Hash);
                 }
             }
         }
@@ -478,16 +486,27 @@ void TAndroidSync::PhoneBookReceived()
     if (Stopped())
         return;
 
+    // What the app confirmed keeps its mapping even when the app left in the middle of the send:
+    // its leaving closed the database, which is opened again for this store alone. False then.
+    const auto storeConfirmed = [&](TSyncInfoList &Map, const auto &Complete) {
+        const bool left = !FDB->Connected();
+        if (left)
+            FDB->OpenDataBase();
+        pass.Settle();
+        Complete();
+        Map.Store(true, false);
+        if (left)
+            FDB->CloseDataBase();
+        return !left;
+    };
     TContactList hashes(FDB, false, false, false);
     PhoneBook().SendContacts(true);
     StatusStep();
-    // An app that left meanwhile closed the database: the next run pairs what this one made.
-    if (!FDB->Connected())
+    if (!storeConfirmed(contactMap, [&] {
+            completeBookPending<TAnSContact>(
+                contactMap, [&hashes](const TAnSContact &Phone) { return ContactHash(Phone, hashes); });
+        }))
         return;
-    pass.Settle();
-    completeBookPending<TAnSContact>(
-        contactMap, [&hashes](const TAnSContact &Phone) { return ContactHash(Phone, hashes); });
-    contactMap.Store(true, false);
     if (Stopped())
         return;
 
@@ -498,12 +517,11 @@ void TAndroidSync::PhoneBookReceived()
     }
     PhoneBook().SendContacts(false);
     StatusStep();
-    if (!FDB->Connected())
+    if (!storeConfirmed(groupMap, [&] {
+            completeBookPending<TAnSContGroup>(
+                groupMap, [](const TAnSContGroup &Group) { return PhoneGroupHash(Group); });
+        }))
         return;
-    pass.Settle();
-    completeBookPending<TAnSContGroup>(groupMap,
-                                       [](const TAnSContGroup &Group) { return PhoneGroupHash(Group); });
-    groupMap.Store(true, false);
     server.Log(QStringLiteral("ContactsSent"));
     KindDone(itContact);
 }

@@ -315,4 +315,117 @@ TEST_F(AndroidPhoneBookSyncTest, ChangesOnOneSideTravelAndBothSidesGoToTheChange
     }
 }
 
+// The app's store with Dora's mobile numbers replaced.
+QJsonObject withMobile(QJsonObject Content, const char *Number)
+{
+    QJsonArray list = Content.value("contacts").toArray();
+    for (int i = 0; i < list.size(); ++i) {
+        QJsonObject record = list.at(i).toObject();
+        QJsonObject fields = record.value("fields").toObject();
+        if (fields.value("firstName").toString() != "Dora")
+            continue;
+        fields.insert("phones", QJsonArray{phones({{"_$!<Mobile>!$_", Number}})});
+        record.insert("fields", fields);
+        list.replace(i, record);
+    }
+    Content.insert("contacts", list);
+    return Content;
+}
+
+QString appMobile(const QJsonObject &Fields)
+{
+    return Fields.value("phones")
+        .toArray()
+        .at(0)
+        .toObject()
+        .value("phone")
+        .toArray()
+        .at(0)
+        .toObject()
+        .value("number")
+        .toString();
+}
+
+TEST_F(AndroidPhoneBookSyncTest, AContactTheUserMayNotWriteSendsItsOwnVersionBack)
+{
+    const qint64 id = addContact("Dora", "Hill", [](TContact &C) {
+        C.SetFieldByID(ContactField::MobilePhone, QStringLiteral("100"));
+    });
+    ASSERT_TRUE(startProfile());
+    syncWith(QJsonObject{});
+    // Stored now, so the next run sends the program's version once more, with the phone's hash
+    // unchanged: the pair is in step afterwards all the same.
+    changeContact(id, [](TContact &C) { C.SetStatusReadOnly(true); });
+    syncWith(appStore());
+    syncWith(withMobile(appStore(), "777"));
+    EXPECT_TRUE(thread->StatusText().isEmpty()) << thread->StatusText().toStdString();
+    EXPECT_EQ(local(ContactField::MobilePhone)["Dora"], "100");
+    EXPECT_EQ(appMobile(appRecords()["Dora"]), "100") << "the phone keeps a change the program never took";
+    syncWith(appStore());
+    EXPECT_EQ(sentOps().size(), 0) << sentOps().join(' ').toStdString();
+}
+
+TEST_F(AndroidPhoneBookSyncTest, AnAddConfirmedWithoutAnIdEndsTheRunAndIsSentAgainNextTime)
+{
+    addContact("Bob", "Stone");
+    addContact("Eve", "Moss");
+    ASSERT_TRUE(startProfile());
+    syncWith(QJsonObject{}, QStringLiteral("leave-on-end no-id-first"));
+    EXPECT_TRUE(thread->StatusText().isEmpty()) << thread->StatusText().toStdString();
+    // The app keeps what it confirmed with an id only: one of the two.
+    ASSERT_EQ(appRecords().size(), 1u);
+    EXPECT_EQ(mappings(AnSMapAppContacts), 1);
+
+    syncWith(appStore());
+    auto phone = appRecords();
+    EXPECT_EQ(phone.size(), 2u);
+    EXPECT_EQ(sentOps().size(), 1) << sentOps().join(' ').toStdString();
+    EXPECT_EQ(mappings(AnSMapAppContacts), 2);
+    syncWith(appStore());
+    EXPECT_EQ(sentOps().size(), 0) << sentOps().join(' ').toStdString();
+}
+
+TEST_F(AndroidPhoneBookSyncTest, AChangeThePhoneRefusedIsSentAgainInsteadOfTakenBack)
+{
+    const qint64 id = addContact("Dora", "Hill", [](TContact &C) {
+        C.SetFieldByID(ContactField::MobilePhone, QStringLiteral("100"));
+    });
+    ASSERT_TRUE(startProfile());
+    syncWith(QJsonObject{});
+    changeContact(id, [](TContact &C) { C.SetFieldByID(ContactField::MobilePhone, QStringLiteral("888")); });
+    syncWith(appStore(), QStringLiteral("leave-on-end error-first"));
+    EXPECT_EQ(appMobile(appRecords()["Dora"]), "100");
+    syncWith(appStore());
+    EXPECT_TRUE(thread->StatusText().isEmpty()) << thread->StatusText().toStdString();
+    EXPECT_EQ(local(ContactField::MobilePhone)["Dora"], "888");
+    EXPECT_EQ(appMobile(appRecords()["Dora"]), "888");
+}
+
+TEST_F(AndroidPhoneBookSyncTest, AnAppThatLeavesMidSendKeepsTheMappingsOfWhatItConfirmed)
+{
+    // 60 new program contacts go in two pages; the app answers the first and leaves at the second.
+    for (int i = 0; i < 60; ++i)
+        addContact(QStringLiteral("P%1").arg(i, 2, 10, QLatin1Char('0')), "Local");
+    const QJsonArray contacts{phoneContact(12, "Cleo", "Park")};
+    ASSERT_TRUE(startProfile());
+    app.reset();
+    ASSERT_TRUE(startApp(0, QJsonObject{{"contacts", contacts}}));
+    ASSERT_TRUE(app->Command("connect close-after-pages=1", "connected", 10000));
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return thread->StatusText() == LangText(4292); }));
+    const auto kept = appRecords();
+    ASSERT_EQ(kept.size(), 51u);
+    // The confirmed page and Cleo, nothing of the page the app never answered; stored once the
+    // send returns, after the thread showed the app's leaving.
+    EXPECT_TRUE(qrvltest::waitUntil([&] { return mappings(AnSMapAppContacts) >= 51; }));
+    EXPECT_EQ(mappings(AnSMapAppContacts), 51);
+
+    syncWith(appStore());
+    EXPECT_TRUE(thread->StatusText().isEmpty()) << thread->StatusText().toStdString();
+    EXPECT_EQ(appRecords().size(), 61u);
+    EXPECT_EQ(local(ContactField::LastName).size(), 61u);
+    EXPECT_EQ(mappings(AnSMapAppContacts), 61);
+    // Only the unanswered page went again.
+    EXPECT_EQ(sentOps().size(), 10) << sentOps().join(' ').toStdString();
+}
+
 } // namespace
