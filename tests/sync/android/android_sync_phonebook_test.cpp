@@ -146,10 +146,12 @@ protected:
                 continue;
             for (const QJsonValue &op : e.value("ops").toArray()) {
                 const QJsonObject fields = op.toObject().value("fields").toObject();
-                ops << QStringLiteral("%1:%2")
-                           .arg(op.toObject().value("operation").toInt())
-                           .arg(fields.contains("firstName") ? fields.value("firstName").toString()
-                                                             : fields.value("name").toString());
+                // A deletion carries the phone's ids alone.
+                const QString name = fields.contains("firstName") ? fields.value("firstName").toString()
+                                     : fields.contains("name")
+                                         ? fields.value("name").toString()
+                                         : QStringLiteral("#") + fields.value("id").toString();
+                ops << QStringLiteral("%1:%2").arg(op.toObject().value("operation").toInt()).arg(name);
             }
         }
         return ops;
@@ -426,6 +428,120 @@ TEST_F(AndroidPhoneBookSyncTest, AnAppThatLeavesMidSendKeepsTheMappingsOfWhatItC
     EXPECT_EQ(mappings(AnSMapAppContacts), 61);
     // Only the unanswered page went again.
     EXPECT_EQ(sentOps().size(), 10) << sentOps().join(' ').toStdString();
+}
+
+TEST_F(AndroidPhoneBookSyncTest, TheProfilesDirectionDecidesWhatIsNewOnEitherSide)
+{
+    struct Case
+    {
+        const char *Name;
+        TSyncDirection Direction;
+        bool DeleteItems;
+        // Program contacts afterwards by first name, and the operations the app was sent.
+        const char *Program;
+        const char *Sent;
+    };
+    const Case cases[] = {
+        {"to the program, deleting", sdToQRVL, true, "Cleo", ""},
+        {"to the program, keeping", sdToQRVL, false, "Cleo Gus", ""},
+        {"to the phone, deleting", sdFromQRVL, true, "Gus", "0:Gus 2:#12"},
+        {"to the phone, keeping", sdFromQRVL, false, "Gus", "0:Gus"},
+        {"both ways", sd2Way, true, "Cleo Gus", "0:Gus"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TearDown();
+        SetUp();
+        addContact("Gus", "Reed");
+        ASSERT_TRUE(startProfile(c.Direction, c.DeleteItems));
+        syncWith(QJsonObject{{"contacts", QJsonArray{phoneContact(12, "Cleo", "Park")}}});
+        EXPECT_TRUE(thread->StatusText().isEmpty()) << thread->StatusText().toStdString();
+        QStringList names;
+        for (const auto &[name, value] : local(ContactField::LastName))
+            names << name;
+        EXPECT_EQ(names.join(' '), c.Program);
+        EXPECT_EQ(sentOps().join(' '), c.Sent);
+    }
+}
+
+TEST_F(AndroidPhoneBookSyncTest, ADeletionOnOneSideFollowsOnTheOtherUnlessTheItemStaysHome)
+{
+    struct Case
+    {
+        const char *Name;
+        bool DeleteItems;
+        bool PhoneDeletes;
+        bool Private;
+        bool GusStays;
+        const char *Sent;
+        int Mappings;
+    };
+    const Case cases[] = {
+        {"deleted on the phone", true, true, false, false, "", 0},
+        {"deleted on the phone, deletions off", false, true, false, true, "", 1},
+        {"deleted on the phone while private items stay home", true, true, true, true, "", 1},
+        {"deleted in the program", true, false, false, false, "2:#1001", 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TearDown();
+        SetUp();
+        const qint64 gus = addContact("Gus", "Reed");
+        ASSERT_TRUE(startProfile(sd2Way, c.DeleteItems));
+        syncWith(QJsonObject{});
+        ASSERT_EQ(mappings(AnSMapAppContacts), 1);
+        QJsonObject content = appStore();
+        if (c.PhoneDeletes) {
+            content.insert("contacts", QJsonArray{});
+        } else {
+            TContactList list(db.get(), false, false, false);
+            list.LoadAccount(1);
+            list.DeleteItem(gus, true, false);
+        }
+        if (c.Private) {
+            changeContact(gus, [](TContact &C) { C.SetStatus(isPrivate); });
+            ItemModelSettings().ExportPrivate = false;
+        }
+        syncWith(content);
+        EXPECT_TRUE(thread->StatusText().isEmpty()) << thread->StatusText().toStdString();
+        EXPECT_EQ(local(ContactField::LastName).count("Gus"), c.GusStays ? 1u : 0u);
+        EXPECT_EQ(sentOps().join(' '), c.Sent);
+        EXPECT_EQ(mappings(AnSMapAppContacts), c.Mappings);
+        EXPECT_EQ(appRecords().size(), 0u);
+    }
+}
+
+TEST_F(AndroidPhoneBookSyncTest, AGroupChangedOnBothSidesTakesTheProgramsVersionUnasked)
+{
+    const qint64 ann = addContact("Ann", "Lee");
+    ASSERT_TRUE(startProfile());
+    syncWith(QJsonObject{{"groups", QJsonArray{phoneGroup(7, "Friends")}}});
+    auto groups = local(0, true, "members");
+    ASSERT_EQ(groups.count("Friends"), 1u);
+    EXPECT_EQ(groups["Friends"], "");
+    {
+        TContactList list(db.get(), true, false, false);
+        list.LoadAccount(1);
+        auto *group = static_cast<TContactGroup *>(list.Get(0));
+        group->SetFieldByID(ContactField::GroupName, QStringLiteral("Best friends"));
+        group->AddContact(QString::number(ann));
+        list.Store(false);
+    }
+    QJsonObject content = appStore();
+    content.insert("groups", QJsonArray{phoneGroup(7, "Pals")});
+    shown.clear();
+    syncWith(content);
+    EXPECT_TRUE(shown.isEmpty());
+    EXPECT_EQ(local(0, true, "members").count("Best friends"), 1u);
+    auto phoneGroups = appRecords("groups");
+    ASSERT_EQ(phoneGroups.count("Best friends"), 1u);
+    EXPECT_EQ(phoneGroups["Best friends"].value("id").toString(), "7");
+    // Ann joins the phone's group.
+    const QJsonValue joined = appRecords()["Ann"].value("groupID");
+    EXPECT_TRUE(joined == QJsonValue("7") || joined.toArray().contains(QJsonValue("7")))
+        << QJsonDocument(appRecords()["Ann"]).toJson().toStdString();
+    syncWith(appStore());
+    EXPECT_EQ(sentOps().size(), 0) << sentOps().join(' ').toStdString();
 }
 
 } // namespace
