@@ -1,4 +1,5 @@
-"""The phone's own calendar for fake_android.py: the calendar pages the app sends (type 5).
+"""The phone's own calendar for fake_android.py: the calendar pages the app sends (type 5); and
+the address book the desktop sends (list 3), kept in the store (see below).
 
 Store keys: "calendars" and "phoneEvents", each a list of dicts of element name to value, written
 as fake_android.py writes its records ("raw" for broken ones). The request 6/0 is answered by the
