@@ -544,4 +544,25 @@ TEST_F(AndroidPhoneBookSyncTest, AGroupChangedOnBothSidesTakesTheProgramsVersion
     EXPECT_EQ(sentOps().size(), 0) << sentOps().join(' ').toStdString();
 }
 
+TEST_F(AndroidPhoneBookSyncTest, OfTwoProgramContactsLikeThePhonesTheLaterIsPaired)
+{
+    const qint64 first = addContact(
+        "Ann", "Lee", [](TContact &C) { C.SetFieldByID(ContactField::MobilePhone, QStringLiteral("1")); });
+    const qint64 later = addContact(
+        "Ann", "Lee", [](TContact &C) { C.SetFieldByID(ContactField::MobilePhone, QStringLiteral("2")); });
+    ASSERT_TRUE(startProfile());
+    syncWith(QJsonObject{{"contacts", QJsonArray{phoneContact(11, "Ann", "Lee")}}});
+    TSyncInfoList map(db.get(), stAndroid);
+    map.Load(BookClient, AnSMapAppContacts);
+    ASSERT_EQ(map.Count(), 2);
+    const int paired = map.IndexOfSyncInfo(11, false);
+    ASSERT_GE(paired, 0);
+    EXPECT_EQ(map.Get(paired)->idLocalRecord(), later);
+    // The other goes to the phone as a contact of its own.
+    EXPECT_EQ(sentOps().join(' '), "0:Ann");
+    const int sent = map.IndexOfSyncInfo(first, true);
+    ASSERT_GE(sent, 0);
+    EXPECT_NE(map.Get(sent)->idRecord(), 11);
+}
+
 } // namespace
