@@ -239,7 +239,10 @@ bool TAndroidSync::SyncPhoneContacts(TContactList &Contacts, TSyncInfoList &Map,
     Map.Load(server.ClientID, AnSMapAppContacts);
     server.Log(QStringLiteral("ContSyncInfoCount=%1").arg(Map.Count()));
 
-    TContactList hashes(FDB, false, false, false);
+    // The hashes' temporary contacts belong to the pass's own list: a field a number of the user's
+    // own label makes is then the very field the contacts store, and its id hashes the same next
+    // time.
+    TContactList &hashes = Contacts;
     TBookWork<TAnSContact> work;
     for (int i = 0; i < PhoneBook().ContactCount(); ++i) {
         TAnSContact *phone = PhoneBook().GetContact(i);
@@ -348,7 +351,6 @@ bool TAndroidSync::SyncPhoneContacts(TContactList &Contacts, TSyncInfoList &Map,
 void TAndroidSync::ApplyPhoneContactChoices(TContactList &Contacts, TSyncInfoList &Map,
                                             TAnSPhoneBookPass &Pass)
 {
-    TContactList hashes(FDB, false, false, false);
     for (size_t i = 0; i < Pass.Conflicts.size(); ++i) {
         const TSyncItems &entry = Pass.Conflicts[i];
         TAnSContact *phone = i < Pass.ConflictContacts.size() ? Pass.ConflictContacts[i] : nullptr;
@@ -366,9 +368,8 @@ void TAndroidSync::ApplyPhoneContactChoices(TContactList &Contacts, TSyncInfoLis
         } else {
             PhoneContactToContact(*phone, *item, true);
         }
-        renewBookMapping(*info, ContactHash(*phone, hashes));
+        renewBookMapping(*info, ContactHash(*phone, Contacts));
     }
-    Q_UNUSED(Contacts);
 }
 
 bool TAndroidSync::SyncPhoneGroups(TSyncInfoList &Map, const TSyncInfoList &ContactMap,
@@ -499,12 +500,11 @@ void TAndroidSync::PhoneBookReceived()
             FDB->CloseDataBase();
         return !left;
     };
-    TContactList hashes(FDB, false, false, false);
     PhoneBook().SendContacts(true);
     StatusStep();
     if (!storeConfirmed(contactMap, [&] {
             completeBookPending<TAnSContact>(
-                contactMap, [&hashes](const TAnSContact &Phone) { return ContactHash(Phone, hashes); });
+                contactMap, [&contacts](const TAnSContact &Phone) { return ContactHash(Phone, contacts); });
         }))
         return;
     if (Stopped())

@@ -565,4 +565,33 @@ TEST_F(AndroidPhoneBookSyncTest, OfTwoProgramContactsLikeThePhonesTheLaterIsPair
     EXPECT_NE(map.Get(sent)->idRecord(), 11);
 }
 
+TEST_F(AndroidPhoneBookSyncTest, ANumberOfTheUsersOwnLabelMakesOneFieldAndStaysInStep)
+{
+    ContactFieldsReadOnly = false;
+    const QJsonArray contacts{phoneContact(11, "Ann", "Lee", {{"phones", phones({{"Boat", "0170 55"}})}})};
+    ASSERT_TRUE(startProfile());
+    syncWith(QJsonObject{{"contacts", contacts}});
+    const auto hashOf = [&] {
+        TSyncInfoList map(db.get(), stAndroid);
+        map.Load(BookClient, AnSMapAppContacts);
+        return map.Count() == 1 ? map.Get(0)->Hash() : 0;
+    };
+    const qint32 hash = hashOf();
+    TContactList list(db.get(), false, false, false);
+    list.LoadAccount(1);
+    ASSERT_EQ(list.Count(), 1);
+    int boats = 0;
+    for (int i = 0; i < list.Fields().Count(); ++i)
+        boats += list.Fields().Get(i)->Name() == QLatin1String("Boat") ? 1 : 0;
+    EXPECT_EQ(boats, 1);
+    const int boat = list.Fields().IndexOfField(QStringLiteral("Boat"), ftPhone, false);
+    ASSERT_GE(boat, 0);
+    EXPECT_EQ(list.Get(0)->GetField(boat), "0170 55");
+
+    // The phone's contact hashes the same once the field is the database's.
+    syncWith(appStore());
+    EXPECT_EQ(hashOf(), hash);
+    EXPECT_EQ(sentOps().size(), 0) << sentOps().join(' ').toStdString();
+}
+
 } // namespace
