@@ -4,6 +4,7 @@
 #include "sync/android/android_sync_events.h"
 #include "sync/android/android_sync_passwords.h"
 #include "sync/android/android_sync_todos.h"
+#include "sync/android/android_sync_phonebook.h"
 #include "sync/cloud/cloud_sync_thread.h"
 #include "sync/framework/sync_hooks.h"
 #include "sync/framework/sync_registry.h"
@@ -75,6 +76,7 @@ void InstallSyncFramework()
     InstallAndroidEventPasses();
     InstallAndroidPasswordPasses();
     InstallAndroidToDoPasses();
+    InstallAndroidPhoneBookPasses();
 
     TSyncPromptHooks &prompts = SyncPromptHooks();
     prompts.AskLogin = [](const QString &Caption, QString &Login, QString &Password, bool &Remember) {

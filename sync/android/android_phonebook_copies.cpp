@@ -204,13 +204,12 @@ QString birthdayField(const TAnSContact &Phone, const QString &Label)
     return day == 0 ? QString() : ContactDateToText(day);
 }
 
-// Read-only as an item, or through the rights of a shared database.
-bool mayNotWrite(const TContact &Local)
+} // namespace
+
+bool AnSContactReadOnly(const TContact &Local)
 {
     return Local.StatusReadOnly() || Local.NetworkReadOnly();
 }
-
-} // namespace
 
 QString JoinLabelled(const TAnSContact &Contact, TAnSLabelledList List, const QString &Label)
 {
@@ -356,7 +355,7 @@ qint32 PhoneGroupHash(const TAnSContGroup &Group)
 
 void PhoneContactToContact(const TAnSContact &Phone, TContact &Local, bool WithPicture)
 {
-    if (mayNotWrite(Local))
+    if (AnSContactReadOnly(Local))
         return;
     for (const TRow &row : Rows) {
         const QString label = row.Label ? QString::fromLatin1(row.Label) : QString();
@@ -439,7 +438,7 @@ void ContactToPhoneContact(TContact &Local, TAnSContact &Phone)
 void PhoneGroupToGroup(const TAnSContGroup &Phone, TContactGroup &Local, const TAnSPhoneBook &Store,
                        const TSyncInfoList &ContactMap)
 {
-    if (mayNotWrite(Local))
+    if (AnSContactReadOnly(Local))
         return;
     Local.SetFieldByID(ContactField::GroupName, Phone.Name);
     Local.SetFieldByID(ContactNotesFieldID, Phone.Notes);

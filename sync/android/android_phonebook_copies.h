@@ -67,6 +67,8 @@ qint32 ContactHash(const TAnSContact &Phone, TContactList &List);
 // The group's name as a hash; never 0.
 qint32 PhoneGroupHash(const TAnSContGroup &Group);
 
+// Read-only as an item, or through the rights of a shared database.
+bool AnSContactReadOnly(const TContact &Local);
 // Nothing is written into a contact the user may not write. A phone number of a label of its own
 // fills the custom phone field of that name, made when the user may edit the field definitions.
 void PhoneContactToContact(const TAnSContact &Phone, TContact &Local, bool WithPicture);

@@ -32,6 +32,8 @@ class TAnSPasswordStore;
 class TAnSQRVLEventStore;
 class TAnSPhoneBook;
 class TAnSTaskStore;
+class TContactList;
+struct TAnSPhoneBookPass;
 class TAnSAttachmentStore;
 struct TAnSEventRun;
 struct TAnSPasswordRun;
@@ -190,6 +192,16 @@ public:
     void ApplyToDoConflicts();
     // The app's answer to a to-do request is complete.
     void TasksReceived();
+
+    // The phone's own address book. The contacts pass stores the program contacts and leaves the
+    // mappings loaded and changed, not stored; false when the run stopped.
+    bool SyncPhoneContacts(TContactList &Contacts, TSyncInfoList &Map, TAnSPhoneBookPass &Pass);
+    void ApplyPhoneContactChoices(TContactList &Contacts, TSyncInfoList &Map, TAnSPhoneBookPass &Pass);
+    // The groups in a transaction of their own, committed at the end; false (nothing committed)
+    // when the run stopped.
+    bool SyncPhoneGroups(TSyncInfoList &Map, const TSyncInfoList &ContactMap, TAnSPhoneBookPass &Pass);
+    // The app's address book is complete.
+    void PhoneBookReceived();
 
 private:
     void startNextKind();
