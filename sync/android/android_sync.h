@@ -34,6 +34,7 @@ class TAnSPhoneBook;
 class TAnSTaskStore;
 class TAnSAttachmentStore;
 struct TAnSEventRun;
+struct TAnSNoteRun;
 class TAnSQRVLCategory;
 class TSyncInfo;
 class TSyncInfoList;
@@ -163,6 +164,8 @@ public:
     // For the to-dos: the categories alone (18/0) when this run has not merged them yet, else
     // the to-dos at once.
     void RequestToDoCategories();
+    // The notes kind between its two answers (android_sync_notes.h).
+    std::shared_ptr<TAnSNoteRun> NoteRun;
 
 private:
     void startNextKind();
