@@ -56,13 +56,7 @@ TEST_F(AndroidNotesRoadTest, TheAppsNotesWithPicturesShowInTheNotesWindow)
     const quint16 port = freePort();
     ASSERT_NE(port, 0);
     const qint32 profile = pairedProfile(port, {itNote});
-    QAction *entry = syncMenuEntry(QStringLiteral("Zoë's phone"));
-    ASSERT_NE(entry, nullptr);
-    entry->trigger();
-    ASSERT_TRUE(qrvltest::waitUntil([&] {
-        TBaseSynchrThread *thread = synctest::listedThreadOf(profile);
-        return thread && thread->HintText().contains(QStringLiteral("Port: ") + QString::number(port));
-    }));
+    ASSERT_TRUE(startedFromMenu(profile, port));
 
     const QByteArray picture = androidnotes::png(QColor(30, 140, 60), 120, 80);
     const QByteArray html = "<html><body><p>Tomaten an die Südwand, Bohnen daneben.</p>"
