@@ -8,6 +8,8 @@
 
 #include "items/modules/item_containers.h"
 #include "items/modules/note_pages.h"
+#include "db/engine/ib_sql.h"
+#include "items/core/item_services.h"
 #include "items/modules/notes.h"
 #include "sync/android/android_sync_notes.h"
 #include "sync/framework/sync_items.h"
@@ -20,6 +22,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QTextCursor>
 
 #include <map>
@@ -484,6 +487,58 @@ TEST_F(AndroidNotesSyncTest, AWriteProtectedNoteSendsItsOwnVersionBack)
     EXPECT_EQ(local.count("Fest"), 1u);
     EXPECT_EQ(local.count("Geändert"), 0u);
     EXPECT_EQ(appNotes().count("Fest"), 1u) << "the program's version went back";
+}
+
+// A page the user may not write (a shared database, the page's write right another user's) takes
+// nothing of the app's change, and the app gets the page's own version back.
+TEST_F(AndroidNotesSyncTest, AWriteProtectedPageSendsItsOwnVersionBack)
+{
+    const qint64 pageId = addNote(QStringLiteral("Team"), QStringLiteral("Plan"), QStringLiteral("alt"), {});
+    QJsonObject note = syncToApp(QStringLiteral("Team"));
+    ASSERT_FALSE(note.isEmpty());
+    {
+        TNoteList list(db.get());
+        TNote *local = localNotes(list)["Team"];
+        TNoteTab *page = local->Tabs().Items(0);
+        ASSERT_EQ(page->idItem(), pageId);
+        page->LoadBaseFields(local->idItem(), AccessEverybody, 0x1, 1);
+        page->SetText(QStringLiteral("geschützt"));
+        list.Store(false);
+    }
+    // Written by another user.
+    db->StartTransaction(1);
+    db->PrepareWriteSQL(1, QStringLiteral("update NoteTabs set idEditor=99 where idNoteTab=%1").arg(pageId))
+        ->ExecQuery();
+    db->CommitTransaction(1);
+    ASSERT_TRUE(syncOnce(2));
+    note = appNotes()["Team"];
+    QJsonArray sheets = note.value("sheets").toArray();
+    ASSERT_EQ(sheets.at(0).toObject().value("plainText").toString(), QStringLiteral("geschützt"));
+    QJsonObject sheet = sheets.at(0).toObject();
+    sheet["plainText"] = QStringLiteral("vom Telefon");
+    sheet["updated"] = utcIn(120);
+    sheets[0] = sheet;
+    note["sheets"] = sheets;
+    ASSERT_TRUE(restartAppWith(note)) << app->Errors().toStdString();
+
+    const TItemUserRights saved = ItemUserRights();
+    const auto restore = qScopeGuard([saved] { ItemUserRights() = saved; });
+    ItemUserRights().NetworkMode = true;
+    ItemUserRights().FullAccess = false;
+    ItemUserRights().WriteMask = 0x2;
+    {
+        TNoteList list(db.get());
+        TNoteTab *page = localNotes(list)["Team"]->Tabs().Items(0);
+        ASSERT_TRUE(page->NetworkReadOnly()) << page->WriteAccess();
+    }
+    ASSERT_TRUE(syncOnce(1));
+    EXPECT_TRUE(thread->StatusText().isEmpty()) << thread->StatusText().toStdString();
+    ItemUserRights() = saved;
+    TNoteList list(db.get());
+    EXPECT_EQ(localNotes(list)["Team"]->Tabs().Items(0)->Text(), QStringLiteral("geschützt"));
+    EXPECT_EQ(appNotes()["Team"].value("sheets").toArray().at(0).toObject().value("plainText").toString(),
+              QStringLiteral("geschützt"))
+        << "the program's version went back";
 }
 
 // Notes whose parents point at each other end the run like any other; they arrive at the top.
