@@ -9,6 +9,7 @@
 #include "items/modules/item_containers.h"
 #include "items/modules/note_pages.h"
 #include "db/engine/ib_sql.h"
+#include "app/core/datetime.h"
 #include "items/core/item_services.h"
 #include "items/modules/notes.h"
 #include "sync/android/android_sync_notes.h"
@@ -423,6 +424,39 @@ TEST_F(AndroidNotesSyncTest, APageChangedHereReachesTheAppWhoseNoteChangedThere)
     ASSERT_EQ(phone.count("Reise 2"), 1u);
     EXPECT_EQ(phone["Reise 2"].value("sheets").toArray().at(0).toObject().value("plainText").toString(),
               QStringLiteral("neu hier"));
+}
+
+// The app's clock and its whole seconds: a sheet changed 3 s after the mapping's store has not
+// changed, one changed 6 s after it has and is taken.
+TEST_F(AndroidNotesSyncTest, ASheetCountsAsChangedOnlyBeyondFiveSecondsAfterTheMapping)
+{
+    for (const int seconds : {3, 6}) {
+        SCOPED_TRACE(seconds);
+        TearDown();
+        SetUp();
+        const qint64 pageId =
+            addNote(QStringLiteral("Uhr"), QStringLiteral("Plan"), QStringLiteral("alt"), {});
+        QJsonObject note = syncToApp(QStringLiteral("Uhr"));
+        ASSERT_FALSE(note.isEmpty());
+        TSyncInfoList map(db.get(), stAndroid);
+        map.Load(AppClient, AnSMapNoteSheets);
+        const int m = map.IndexOfSyncInfo(pageId, true);
+        ASSERT_GE(m, 0);
+        // The app writes whole seconds: the next whole second after the store, and then some.
+        const QDateTime stored = qrvl::DateTimeToQDateTime(map.Get(m)->LastChanged(), Qt::LocalTime);
+        const QDateTime changed = stored.addMSecs(1000 - stored.time().msec()).addSecs(seconds);
+        QJsonArray sheets = note.value("sheets").toArray();
+        QJsonObject sheet = sheets.at(0).toObject();
+        sheet["plainText"] = QStringLiteral("neu");
+        sheet["updated"] = changed.toUTC().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+        sheets[0] = sheet;
+        note["sheets"] = sheets;
+        ASSERT_TRUE(restartAppWith(note)) << app->Errors().toStdString();
+        ASSERT_TRUE(syncOnce(1));
+        TNoteList list(db.get());
+        EXPECT_EQ(localNotes(list)["Uhr"]->Tabs().Items(0)->Text(),
+                  seconds > 5 ? QStringLiteral("neu") : QStringLiteral("alt"));
+    }
 }
 
 // A page whose rich text is too large for the run is neither sent nor counted as deleted: the app
