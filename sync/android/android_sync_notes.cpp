@@ -97,14 +97,6 @@ TAnSNoteSheet *TAnSNoteRun::findSheet(qint64 ID) const
     return nullptr;
 }
 
-TNote *TAnSNoteRun::localNoteOf(qint64 PhoneNoteId)
-{
-    qint64 local = 0;
-    if (!AnSMappedLocal(NoteMap, PhoneNoteId, local))
-        return nullptr;
-    return static_cast<TNote *>(Notes.FindItem(local));
-}
-
 void TAnSNoteRun::sheetToPage(TAnSNoteSheet &Sheet, TNoteTab &Page)
 {
     if (SheetToLocalTab(Sheet, Page, Ids, converter()))
@@ -408,9 +400,12 @@ bool TAnSNoteRun::NoteTabsSync2()
                 PageMap.Add(sheet->ID, same->idItem(), QString(), QString());
                 PagesTaken.insert(same->idItem());
             } else if (dir != sdFromQRVL) {
-                TNote *note = localNoteOf(sheet->Note->ID);
-                if (!note)
+                if (!AnSMappedLocal(NoteMap, sheet->Note->ID, local))
                     throw std::runtime_error(NoteTabSyncError);
+                // A note this run leaves alone (deleted here, kept there) takes no pages either.
+                auto *note = static_cast<TNote *>(Notes.FindItem(local));
+                if (!note)
+                    continue;
                 TNoteTab *made = note->Tabs().AddNew();
                 sheetToPage(*sheet, *made);
                 Rules.log(QStringLiteral("Copy4 %1  %2").arg(work.Key).arg(made->idItem()));

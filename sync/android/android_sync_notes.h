@@ -83,7 +83,6 @@ struct TAnSNoteRun
 private:
     TAnSPageConverter &converter();
     TAnSNoteSheet *findSheet(qint64 ID) const;
-    TNote *localNoteOf(qint64 PhoneNoteId);
     // The phone's sheet into the page; a page the user may not write sends its own instead.
     void sheetToPage(TAnSNoteSheet &Sheet, TNoteTab &Page);
     void pageToSheet(TNoteTab &Page, TAnSNoteSheet &Sheet);

@@ -575,6 +575,31 @@ TEST_F(AndroidNotesSyncTest, AWriteProtectedPageSendsItsOwnVersionBack)
         << "the program's version went back";
 }
 
+// A note deleted here but kept on the app (deletions off) sits the run out, also when the app
+// added a page to it meanwhile: the run ends as any other and brings nothing of that note.
+TEST_F(AndroidNotesSyncTest, ANewSheetOfANoteDeletedHereSitsTheRunOut)
+{
+    qint64 noteId = 0;
+    addNote(QStringLiteral("Alt"), QStringLiteral("Plan"), QStringLiteral("a"), {}, &noteId);
+    QJsonObject note = syncToApp(QStringLiteral("Alt"));
+    ASSERT_FALSE(note.isEmpty());
+    {
+        TNoteList list(db.get());
+        list.Load(QString::number(noteId));
+        ASSERT_EQ(list.Count(), 1);
+        list.DeleteItem(list.Get(0), true, false);
+    }
+    QJsonArray sheets = note.value("sheets").toArray();
+    sheets.append(phoneSheet("777", "Neu", "vom Telefon"));
+    note["sheets"] = sheets;
+    ASSERT_TRUE(restartAppWith(note)) << app->Errors().toStdString();
+    ASSERT_TRUE(syncOnce(1));
+    EXPECT_TRUE(thread->StatusText().isEmpty()) << thread->StatusText().toStdString();
+    TNoteList list(db.get());
+    EXPECT_EQ(localNotes(list).count("Alt"), 0u);
+    EXPECT_EQ(appNotes()["Alt"].value("sheets").toArray().size(), 2) << "the app keeps its note";
+}
+
 // Notes whose parents point at each other end the run like any other; they arrive at the top.
 TEST_F(AndroidNotesSyncTest, AParentLoopFromTheAppEnds)
 {
