@@ -12,6 +12,7 @@
 #include "app/core/datetime.h"
 #include "items/core/item_services.h"
 #include "items/modules/notes.h"
+#include "sync/android/android_server_ext.h"
 #include "sync/android/android_sync_notes.h"
 #include "sync/framework/sync_items.h"
 #include "ui/richtext/document/hyperlink_converter.h"
@@ -598,6 +599,31 @@ TEST_F(AndroidNotesSyncTest, ANewSheetOfANoteDeletedHereSitsTheRunOut)
     TNoteList list(db.get());
     EXPECT_EQ(localNotes(list).count("Alt"), 0u);
     EXPECT_EQ(appNotes()["Alt"].value("sheets").toArray().size(), 2) << "the app keeps its note";
+}
+
+// The phone note's place as the change list shows it.
+TEST(AndroidPhoneNotePath, TheParentsTitlesLeadToTheNoteAndALoopEnds)
+{
+    TAndroidServerExt server;
+    TAnSNoteStore store(server);
+    const auto note = [&](qint64 Id, const char *Title, qint64 Parent) {
+        TAnSNote *made = store.AddNote();
+        made->ID = Id;
+        made->Title = QString::fromUtf8(Title);
+        made->ParentID = Parent;
+        return made;
+    };
+    TAnSNote *top = note(1, "Haus", 0);
+    TAnSNote *child = note(2, "Küche", 1);
+    TAnSNote *grandchild = note(3, "Regal", 2);
+    TAnSNote *orphan = note(4, "Waise", 99);
+    TAnSNote *hen = note(5, "Henne", 6);
+    note(6, "Ei", 5);
+    EXPECT_EQ(PhoneNotePath(*top), QStringLiteral("\\"));
+    EXPECT_EQ(PhoneNotePath(*child), QStringLiteral("\\Haus\\"));
+    EXPECT_EQ(PhoneNotePath(*grandchild), QStringLiteral("\\Haus\\Küche\\"));
+    EXPECT_EQ(PhoneNotePath(*orphan), QString()) << "a missing parent";
+    EXPECT_EQ(PhoneNotePath(*hen), QString()) << "a loop has no top";
 }
 
 // Notes whose parents point at each other end the run like any other; they arrive at the top.
