@@ -5,6 +5,7 @@
 #include "sync/android/android_sync_passwords.h"
 #include "sync/android/android_sync_todos.h"
 #include "sync/android/android_sync_phonebook.h"
+#include "sync/android/android_sync_notes.h"
 #include "sync/cloud/cloud_sync_thread.h"
 #include "sync/framework/sync_hooks.h"
 #include "sync/framework/sync_registry.h"
@@ -77,6 +78,7 @@ void InstallSyncFramework()
     InstallAndroidPasswordPasses();
     InstallAndroidToDoPasses();
     InstallAndroidPhoneBookPasses();
+    InstallAndroidNotePasses();
 
     TSyncPromptHooks &prompts = SyncPromptHooks();
     prompts.AskLogin = [](const QString &Caption, QString &Login, QString &Password, bool &Remember) {

@@ -39,6 +39,7 @@ struct TAnSEventRun;
 struct TAnSPasswordRun;
 struct TAnSToDoRun;
 class TQRVLItemList;
+struct TAnSNoteRun;
 class TAnSQRVLCategory;
 class TSyncInfo;
 class TSyncInfoList;
@@ -202,6 +203,8 @@ public:
     bool SyncPhoneGroups(TSyncInfoList &Map, const TSyncInfoList &ContactMap, TAnSPhoneBookPass &Pass);
     // The app's address book is complete.
     void PhoneBookReceived();
+    // The notes kind between its two answers (android_sync_notes.h).
+    std::shared_ptr<TAnSNoteRun> NoteRun;
 
 private:
     void startNextKind();

@@ -59,6 +59,18 @@ protected:
         return p->idThreadParam();
     }
     QAction *syncMenuEntry(const QString &Text) { return MainMenuEntry(form.get(), "FileSyncMI", Text); }
+    // File > Sync > the paired profile: true once its server waits for the app on Port.
+    bool startedFromMenu(qint32 Profile, quint16 Port)
+    {
+        QAction *entry = syncMenuEntry(QStringLiteral("Zoë's phone"));
+        if (!entry || !entry->isEnabled())
+            return false;
+        entry->trigger();
+        return qrvltest::waitUntil([&] {
+            TBaseSynchrThread *thread = synctest::listedThreadOf(Profile);
+            return thread && thread->HintText().contains(QStringLiteral("Port: ") + QString::number(Port));
+        });
+    }
     // The test app on Port with the store Content; it connects and leaves when the sync ended.
     // False unless the run reached its end.
     bool appSyncs(quint16 Port, const QJsonObject &Content)

@@ -130,13 +130,7 @@ TEST_F(AndroidSyncRoadTest, TheAppsEventsShowInTheCalendarAndAConflictOpensTheCh
                               {"subject", "Dentist"},
                               {"starts", appTime(starts)},
                               {"ends", appTime(starts + 1.0 / 24)}};
-    QAction *entry = syncMenuEntry(QStringLiteral("Zoë's phone"));
-    ASSERT_NE(entry, nullptr);
-    entry->trigger();
-    ASSERT_TRUE(qrvltest::waitUntil([&] {
-        TBaseSynchrThread *thread = synctest::listedThreadOf(profile);
-        return thread && thread->HintText().contains(QStringLiteral("Port: ") + QString::number(port));
-    }));
+    ASSERT_TRUE(startedFromMenu(profile, port));
     ASSERT_TRUE(appSyncs(port, QJsonObject{{"events", QJsonArray{dentist}}}));
     TBaseSynchrThread *thread = synctest::listedThreadOf(profile);
     ASSERT_NE(thread, nullptr);

@@ -5,6 +5,7 @@
 
 #include "sync/android/android_note_copies.h"
 #include "sync/android/android_server_ext.h"
+#include "tests/sync/android/android_note_fixtures.h"
 
 #include "db/database.h"
 #include "items/core/item_url.h"
@@ -40,17 +41,7 @@
 
 namespace android_note_copies {
 
-QByteArray png(const QColor &Color, int Width, int Height)
-{
-    QImage image(Width, Height, QImage::Format_RGB32);
-    image.fill(Color);
-    QPainter(&image).fillRect(0, 0, Width / 2, Height / 2, Qt::black);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
+using androidnotes::png;
 
 // What a page's rich text holds, read by our reader.
 struct TContent
