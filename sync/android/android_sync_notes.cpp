@@ -44,10 +44,10 @@ TAnSNoteRun::TAnSNoteRun(TAndroidSync &ASync, const TAnSRules &ARules)
       NoteMap(DB, stAndroid), PageMap(DB, stAndroid), Notes(DB, false), Merge(NoteMap, Kind, NoteRules)
 {
     NoteRules.ConflictReplace = true;
-    Ids.LocalTree = [this](qint64 Phone, qint64 &Local) { return AnSMappedLocal(TreeMap, Phone, Local); };
-    Ids.PhoneTree = [this](qint64 Local, qint64 &Phone) { return AnSMappedPhone(TreeMap, Local, Phone); };
-    Ids.LocalNote = [this](qint64 Phone, qint64 &Local) { return AnSMappedLocal(NoteMap, Phone, Local); };
-    Ids.PhoneNote = [this](qint64 Local, qint64 &Phone) { return AnSMappedPhone(NoteMap, Local, Phone); };
+    Ids.LocalTree = [this](qint64 Phone, qint64 &Local) { return AnSMappedLocal(&TreeMap, Phone, Local); };
+    Ids.PhoneTree = [this](qint64 Local, qint64 &Phone) { return AnSMappedPhone(&TreeMap, Local, Phone); };
+    Ids.LocalNote = [this](qint64 Phone, qint64 &Local) { return AnSMappedLocal(&NoteMap, Phone, Local); };
+    Ids.PhoneNote = [this](qint64 Local, qint64 &Phone) { return AnSMappedPhone(&NoteMap, Local, Phone); };
 
     TAnSNoteStore *store = &Sync.NoteRecords();
     TAnSItemKind<TNote, TAnSNote> &kind = Kind;
@@ -62,12 +62,12 @@ TAnSNoteRun::TAnSNoteRun(TAndroidSync &ASync, const TAnSRules &ARules)
         if (Record.Title != Note.Title())
             return false;
         qint64 tree = 0;
-        if (!AnSMappedLocal(TreeMap, Record.TreeID, tree) || tree != Note.idTree())
+        if (!AnSMappedLocal(&TreeMap, Record.TreeID, tree) || tree != Note.idTree())
             return false;
         if (Record.ParentID == 0 && Note.idParent() == 0)
             return true;
         qint64 parent = 0;
-        return AnSMappedLocal(NoteMap, Record.ParentID, parent) && parent == Note.idParent();
+        return AnSMappedLocal(&NoteMap, Record.ParentID, parent) && parent == Note.idParent();
     };
     kind.FromPhone = [this](const TAnSNote &Record, TNote &Note) {
         return NoteToLocal(Record, Note, Ids, Sync.Server().SyncVersion);
@@ -374,7 +374,7 @@ bool TAnSNoteRun::NoteTabsSync2()
         if (work.State == psNew) {
             TNoteTab *same = nullptr;
             qint64 local = 0;
-            if (AnSMappedLocal(NoteMap, sheet->Note->ID, local))
+            if (AnSMappedLocal(&NoteMap, sheet->Note->ID, local))
                 for (int n = 0; n < Notes.Count() && !same; ++n) {
                     TNote *note = Notes.Items(n);
                     if (note->idItem() != local)
@@ -400,7 +400,7 @@ bool TAnSNoteRun::NoteTabsSync2()
                 PageMap.Add(sheet->ID, same->idItem(), QString(), QString());
                 PagesTaken.insert(same->idItem());
             } else if (dir != sdFromQRVL) {
-                if (!AnSMappedLocal(NoteMap, sheet->Note->ID, local))
+                if (!AnSMappedLocal(&NoteMap, sheet->Note->ID, local))
                     throw std::runtime_error(NoteTabSyncError);
                 // A note this run leaves alone (deleted here, kept there) takes no pages either.
                 auto *note = static_cast<TNote *>(Notes.FindItem(local));
@@ -471,7 +471,7 @@ bool TAnSNoteRun::NoteTabsSync2()
             if (Rules.Direction == sdToQRVL)
                 continue;
             qint64 phoneId = 0;
-            if (!AnSMappedPhone(NoteMap, note->idItem(), phoneId))
+            if (!AnSMappedPhone(&NoteMap, note->idItem(), phoneId))
                 throw std::runtime_error(NoteTabSyncError);
             // A note left alone in this run (the phone dropped it) takes no pages.
             TAnSNote *phoneNote = store.FindNote(phoneId);
@@ -523,7 +523,7 @@ void TAnSNoteRun::FixPhoneParents()
         if (store.FindNote(note->ParentID))
             continue;
         qint64 phone = 0;
-        if (AnSMappedPhone(NoteMap, note->ParentID, phone))
+        if (AnSMappedPhone(&NoteMap, note->ParentID, phone))
             note->ParentID = phone;
     }
 }

@@ -310,11 +310,4 @@ void AnSDateRange(const TStringList_ &Params, TDateTime Today, TDateTime &From, 
 // An event lies in it when it ends after From (or is a moment at From) and starts before To.
 bool AnSInDateRange(TDateTime Start, TDateTime End, TDateTime From, TDateTime To);
 
-// The run's rules: its direction and deletions, "ConflictReplace", its log and stop test.
-class TAndroidSync;
-TAnSRules AnSRunRules(TAndroidSync &Sync);
-// The other side's id of a mapping; false when the mappings hold none.
-bool AnSMappedLocal(const TSyncInfoList &Map, qint64 PhoneId, qint64 &LocalId);
-bool AnSMappedPhone(const TSyncInfoList &Map, qint64 LocalId, qint64 &PhoneId);
-
 #include "sync/android/android_sync_scheme_impl.h"
