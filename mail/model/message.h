@@ -256,6 +256,10 @@ public:
     void SetKnownNew() { FStoredKnown = false; }
     // IsStored(), answered without the database while the answer is known.
     bool StoredAsKnown() { return isStored(); }
+    // The spam filter's tokens of Text, made ahead on a helper thread (PrepareSpamFilterTokens);
+    // they serve only while the filter's text of the message is still Text.
+    void SetSpamFilterTokens(QString Text, QStringList Tokens);
+    const QStringList *SpamFilterTokensOf(const QString &Text) const;
     // What storing a message known to be new needs and asks no database for: the parse, the
     // attachments taken out (their stored bytes made too), the body text and the compressed blobs
     // of the row. TMessageList::Store
@@ -433,6 +437,12 @@ private:
     std::optional<bool> FStoredKnown;
     // The row's blobs and address texts made ahead by PrepareNewForStore, until the store writes them.
     std::unique_ptr<TPreparedRow> FPrepared;
+    struct TSpamFilterTokens
+    {
+        QString Text;
+        QStringList Tokens;
+    };
+    std::unique_ptr<TSpamFilterTokens> FSpamFilterTokens;
 };
 
 // The bits of the stored Status column next to the status ordinal (low byte).

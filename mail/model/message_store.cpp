@@ -384,6 +384,17 @@ void TMessage::PrepareNewForStore()
     FPrepared = std::make_unique<TPreparedRow>(preparedRow());
 }
 
+void TMessage::SetSpamFilterTokens(QString Text, QStringList Tokens)
+{
+    FSpamFilterTokens =
+        std::make_unique<TSpamFilterTokens>(TSpamFilterTokens{std::move(Text), std::move(Tokens)});
+}
+
+const QStringList *TMessage::SpamFilterTokensOf(const QString &Text) const
+{
+    return FSpamFilterTokens && FSpamFilterTokens->Text == Text ? &FSpamFilterTokens->Tokens : nullptr;
+}
+
 bool TMessage::StoreWouldWrite() const
 {
     return FModified || FCategory->Modified();

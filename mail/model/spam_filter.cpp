@@ -523,6 +523,30 @@ void TSFMessageList::Load(const QString &Text)
     SpamFilterLog(QStringLiteral("TSFMessageList.Load  %1").arg(timer.elapsed()));
 }
 
+namespace {
+
+QString messageText(TMessage &Message)
+{
+    return SpamFilterHeaderText(Message) + Message.BodyText();
+}
+
+} // namespace
+
+QStringList SpamFilterMessageTokens(TMessage &Message)
+{
+    const QString text = messageText(Message);
+    if (const QStringList *made = Message.SpamFilterTokensOf(text))
+        return *made;
+    return SpamFilterTokens(text);
+}
+
+void PrepareSpamFilterTokens(TMessage &Message)
+{
+    QString text = messageText(Message);
+    QStringList tokens = SpamFilterTokens(text);
+    Message.SetSpamFilterTokens(std::move(text), std::move(tokens));
+}
+
 // --- TSpamFilter ---
 
 TSpamFilter::TSpamFilter() = default;
@@ -532,7 +556,7 @@ TSpamFilter::~TSpamFilter() = default;
 void TSpamFilter::LoadMessageTokens(QList<TSFWord *> &Found, TMessage &Message, TSFMessage *Trained,
                                     bool Create)
 {
-    const QStringList tokens = SpamFilterTokens(SpamFilterHeaderText(Message) + Message.BodyText());
+    const QStringList tokens = SpamFilterMessageTokens(Message);
     for (const QString &token : tokens) {
         TSFWord *w = FWords.Find(token, Create);
         if (!w)

@@ -91,9 +91,17 @@ TEST(SpamFilterTokens, LowerCaseMatchesTheGeneralConversion)
     // Plain ASCII tokens are lowered by a shortcut; each of these must come out as the general
     // conversion lowers it, including letters that lower to two characters or to a non-ASCII one.
     const char16_t *words[] = {
-        u"MiXeD-Case_09", u"ABCDEFGHIJKLMNOPQRST", u"A1B2C3D4", u"Stra\u00DFE", u"\u0130STANBUL",
-        u"KELVIN\u212A", u"\u01C5EMAL", u"\uFF21\uFF22\uFF23\uFF24", u"\u03A3\u039F\u03A6\u039F\u03A3",
-        u"caf\u00C9s", u"\U0001D400BCDE",
+        u"MiXeD-Case_09",
+        u"ABCDEFGHIJKLMNOPQRST",
+        u"A1B2C3D4",
+        u"Stra\u00DFE",
+        u"\u0130STANBUL",
+        u"KELVIN\u212A",
+        u"\u01C5EMAL",
+        u"\uFF21\uFF22\uFF23\uFF24",
+        u"\u03A3\u039F\u03A6\u039F\u03A3",
+        u"caf\u00C9s",
+        u"\U0001D400BCDE",
     };
     QString text;
     QStringList expected;
@@ -112,7 +120,8 @@ TEST(SpamFilterTokens, LowerCaseMatchesTheGeneralConversion)
 // letter case counts once, also toward the 500-token cap.
 TEST(SpamFilterTokens, SeparatorsRepeatsAndTheCap)
 {
-    const char16_t separators[] = u"\t\n\r ;,:(){}\"/\\<>!?[]|+*=\u2018\u2019\u201C\u201D\u201E\u00AB\u00BB\u2026";
+    const char16_t separators[] =
+        u"\t\n\r ;,:(){}\"/\\<>!?[]|+*=\u2018\u2019\u201C\u201D\u201E\u00AB\u00BB\u2026";
     for (const char16_t *s = separators; *s; ++s) {
         const QString text = QStringLiteral("Alpha") + QChar(*s) + QStringLiteral("beta2");
         EXPECT_EQ(SpamFilterTokens(text), QStringList({QStringLiteral("alpha"), QStringLiteral("beta2")}))
@@ -148,7 +157,8 @@ TEST(SpamFilterTokens, HeaderTextKeepsTheListedFieldsInAnyCase)
                                          "\tby b\n"
                                          "X-Other: dropped\n"
                                          "Bcc:no-blank\n"
-                                         "S\xfc" "bject: dropped too\n"
+                                         "S\xfc"
+                                         "bject: dropped too\n"
                                          "Subjects: dropped\n"
                                          "LIST-id: <l.example>\n"
                                          "to: b@example.org\n"
@@ -318,6 +328,34 @@ TEST_P(SpamFilterTest, AMessageMadeReadyForItsStoreReadsAsItCame)
         for (const char *file : {"notes.txt", "a.pdf", "x.png"})
             EXPECT_EQ(full.contains(file), source.contains(file)) << c.Name << " " << file;
     }
+}
+
+// The intake makes a message's tokens on a helper thread before its score and its training: they
+// are used while the message's text is the one they came from, and made anew once it changed.
+TEST_P(SpamFilterTest, TokensMadeAheadServeOnlyTheTextTheyCameFrom)
+{
+    TSpamFilter &filter = *SpamFilterInstance();
+    TMessage &ahead = mail(QStringLiteral("ahead"), "viagra casino lottery");
+    PrepareSpamFilterTokens(ahead);
+    const QStringList made = SpamFilterTokens(SpamFilterHeaderText(ahead) + ahead.BodyText());
+    EXPECT_EQ(SpamFilterMessageTokens(ahead), made);
+    EXPECT_TRUE(made.contains(QStringLiteral("casino")));
+
+    // Tokens set for the message's own text are the ones the training counts.
+    TMessage &planted = mail(QStringLiteral("planted"), "meeting agenda");
+    planted.SetSpamFilterTokens(SpamFilterHeaderText(planted) + planted.BodyText(),
+                                {QStringLiteral("plantedtoken")});
+    filter.AddMessage(planted, account, false);
+    EXPECT_NE(filter.Words().Find(QStringLiteral("plantedtoken"), false), nullptr);
+    EXPECT_EQ(filter.Words().Find(QStringLiteral("meeting"), false), nullptr);
+
+    // The source changed after its tokens were made: the training reads the new text.
+    ahead.SetSourceText(crlf("From: a@example.org\nTo: b@example.org\nSubject: note\nMessage-ID: "
+                             "<ahead>\n\nquarterly report attached\n"));
+    filter.AddMessage(ahead, account, true);
+    EXPECT_NE(filter.Words().Find(QStringLiteral("quarterly"), false), nullptr);
+    EXPECT_EQ(filter.Words().Find(QStringLiteral("casino"), false), nullptr);
+    EXPECT_EQ(filter.SpamCount(), 1);
 }
 
 TEST_P(SpamFilterTest, TrainingTwiceReclassifyingAndDeletedItems)
