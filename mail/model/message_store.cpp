@@ -384,15 +384,9 @@ void TMessage::PrepareNewForStore()
     FPrepared = std::make_unique<TPreparedRow>(preparedRow());
 }
 
-void TMessage::SetSpamFilterTokens(QString Text, QStringList Tokens)
+void TMessage::SetSpamFilterTokens(std::unique_ptr<TSpamFilterTokens> Tokens)
 {
-    FSpamFilterTokens =
-        std::make_unique<TSpamFilterTokens>(TSpamFilterTokens{std::move(Text), std::move(Tokens)});
-}
-
-const QStringList *TMessage::SpamFilterTokensOf(const QString &Text) const
-{
-    return FSpamFilterTokens && FSpamFilterTokens->Text == Text ? &FSpamFilterTokens->Tokens : nullptr;
+    FSpamFilterTokens = std::move(Tokens);
 }
 
 bool TMessage::StoreWouldWrite() const

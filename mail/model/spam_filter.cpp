@@ -525,26 +525,32 @@ void TSFMessageList::Load(const QString &Text)
 
 namespace {
 
-QString messageText(TMessage &Message)
+QStringList messageTokens(TMessage &Message)
 {
-    return SpamFilterHeaderText(Message) + Message.BodyText();
+    return SpamFilterTokens(SpamFilterHeaderText(Message) + Message.BodyText());
 }
 
 } // namespace
 
 QStringList SpamFilterMessageTokens(TMessage &Message)
 {
-    const QString text = messageText(Message);
-    if (const QStringList *made = Message.SpamFilterTokensOf(text))
-        return *made;
-    return SpamFilterTokens(text);
+    // The header text is made from the header lines and the character set alone: comparing
+    // those is far cheaper than making it again.
+    const TMessage::TSpamFilterTokens *made = Message.SpamFilterTokensMadeAhead();
+    if (made && made->BodyText == Message.BodyText() && made->CharSet == Message.CharSet() &&
+        made->HeaderLines == Message.Headers().Items())
+        return made->Tokens;
+    return messageTokens(Message);
 }
 
 void PrepareSpamFilterTokens(TMessage &Message)
 {
-    QString text = messageText(Message);
-    QStringList tokens = SpamFilterTokens(text);
-    Message.SetSpamFilterTokens(std::move(text), std::move(tokens));
+    auto made = std::make_unique<TMessage::TSpamFilterTokens>();
+    made->Tokens = messageTokens(Message);
+    made->HeaderLines = Message.Headers().Items();
+    made->CharSet = Message.CharSet();
+    made->BodyText = Message.BodyText();
+    Message.SetSpamFilterTokens(std::move(made));
 }
 
 // --- TSpamFilter ---

@@ -331,7 +331,8 @@ TEST_P(SpamFilterTest, AMessageMadeReadyForItsStoreReadsAsItCame)
 }
 
 // The intake makes a message's tokens on a helper thread before its score and its training: they
-// are used while the message's text is the one they came from, and made anew once it changed.
+// are used while the message's header lines and body text are the ones they came from, and made
+// anew once either changed.
 TEST_P(SpamFilterTest, TokensMadeAheadServeOnlyTheTextTheyCameFrom)
 {
     TSpamFilter &filter = *SpamFilterInstance();
@@ -341,21 +342,42 @@ TEST_P(SpamFilterTest, TokensMadeAheadServeOnlyTheTextTheyCameFrom)
     EXPECT_EQ(SpamFilterMessageTokens(ahead), made);
     EXPECT_TRUE(made.contains(QStringLiteral("casino")));
 
-    // Tokens set for the message's own text are the ones the training counts.
+    // Tokens made for the message as it is are the ones the training counts.
     TMessage &planted = mail(QStringLiteral("planted"), "meeting agenda");
-    planted.SetSpamFilterTokens(SpamFilterHeaderText(planted) + planted.BodyText(),
-                                {QStringLiteral("plantedtoken")});
+    PrepareSpamFilterTokens(planted);
+    auto tokens = std::make_unique<TMessage::TSpamFilterTokens>(*planted.SpamFilterTokensMadeAhead());
+    tokens->Tokens = QStringList{QStringLiteral("plantedtoken")};
+    planted.SetSpamFilterTokens(std::move(tokens));
     filter.AddMessage(planted, account, false);
     EXPECT_NE(filter.Words().Find(QStringLiteral("plantedtoken"), false), nullptr);
     EXPECT_EQ(filter.Words().Find(QStringLiteral("meeting"), false), nullptr);
 
-    // The source changed after its tokens were made: the training reads the new text.
-    ahead.SetSourceText(crlf("From: a@example.org\nTo: b@example.org\nSubject: note\nMessage-ID: "
-                             "<ahead>\n\nquarterly report attached\n"));
-    filter.AddMessage(ahead, account, true);
-    EXPECT_NE(filter.Words().Find(QStringLiteral("quarterly"), false), nullptr);
-    EXPECT_EQ(filter.Words().Find(QStringLiteral("casino"), false), nullptr);
-    EXPECT_EQ(filter.SpamCount(), 1);
+    // Changed after its tokens were made: the training reads the message as it is now.
+    const struct
+    {
+        const char *Name;
+        QByteArray Before;
+        QByteArray After;
+        const char *Gone;
+        const char *Come;
+    } cases[] = {
+        {"another subject", "Subject: cheapest\n\nsame words\n", "Subject: quarterly\n\nsame words\n",
+         "cheapest", "quarterly"},
+        {"another body", "Subject: same\n\nroulette jackpot\n", "Subject: same\n\nbudget review\n",
+         "roulette", "budget"},
+    };
+    int serial = 0;
+    for (const auto &c : cases) {
+        const QByteArray head =
+            "From: a@example.org\nMessage-ID: <changed" + QByteArray::number(++serial) + ">\n";
+        TMessage &m = mail(QStringLiteral("unused%1").arg(serial), "");
+        m.SetSourceText(crlf(head + c.Before));
+        PrepareSpamFilterTokens(m);
+        m.SetSourceText(crlf(head + c.After));
+        filter.AddMessage(m, account, true);
+        EXPECT_EQ(filter.Words().Find(QString::fromLatin1(c.Gone), false), nullptr) << c.Name;
+        EXPECT_NE(filter.Words().Find(QString::fromLatin1(c.Come), false), nullptr) << c.Name;
+    }
 }
 
 TEST_P(SpamFilterTest, TrainingTwiceReclassifyingAndDeletedItems)
