@@ -607,9 +607,11 @@ public:
             try {
                 // Made here with a new id and stored as it came (no rule runs in a range): its
                 // blobs, attachment and address rows need no database, so only the writes stay
-                // on the worker. The spam filter reads the same headers and body text after it.
+                // on the worker. The spam filter's tokens come from the same headers and body
+                // text: the score before the store and the training after it take them from here.
                 Message.PrepareNewForStore();
                 Message.FromAddress();
+                PrepareSpamFilterTokens(Message);
                 done->set_value();
             } catch (...) {
                 done->set_exception(std::current_exception());

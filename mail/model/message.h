@@ -256,6 +256,17 @@ public:
     void SetKnownNew() { FStoredKnown = false; }
     // IsStored(), answered without the database while the answer is known.
     bool StoredAsKnown() { return isStored(); }
+    // The spam filter's tokens made ahead on a helper thread (PrepareSpamFilterTokens), with the
+    // header lines, character set and body text they came from: they serve while those are the same.
+    struct TSpamFilterTokens
+    {
+        QList<QByteArray> HeaderLines;
+        QString CharSet;
+        QString BodyText;
+        QStringList Tokens;
+    };
+    void SetSpamFilterTokens(std::unique_ptr<TSpamFilterTokens> Tokens);
+    const TSpamFilterTokens *SpamFilterTokensMadeAhead() const { return FSpamFilterTokens.get(); }
     // What storing a message known to be new needs and asks no database for: the parse, the
     // attachments taken out (their stored bytes made too), the body text and the compressed blobs
     // of the row. TMessageList::Store
@@ -433,6 +444,7 @@ private:
     std::optional<bool> FStoredKnown;
     // The row's blobs and address texts made ahead by PrepareNewForStore, until the store writes them.
     std::unique_ptr<TPreparedRow> FPrepared;
+    std::unique_ptr<TSpamFilterTokens> FSpamFilterTokens;
 };
 
 // The bits of the stored Status column next to the status ordinal (low byte).

@@ -62,6 +62,7 @@ class TStoreAhead
 public:
     static constexpr size_t Window = 32;
     static constexpr unsigned MaxHelpers = 3;
+    static constexpr size_t WakeStep = 8;
 
     // A null entry is prepared by the writer as before.
     explicit TStoreAhead(std::vector<TMessage *> Messages)
@@ -106,10 +107,20 @@ public:
     {
         std::unique_lock lock(m_mutex);
         m_writing = Index;
-        m_wake.notify_all();
+        const bool waits = Prepares(Index) && m_done[Index] == 0;
+        // Woken at every message the helpers cost the writer a system call each; a few slots at a
+        // time keep the window as full, and a writer about to wait always wakes them first.
+        if (waits || Index >= m_wokenAt + WakeStep) {
+            m_wokenAt = Index;
+            m_wake.notify_all();
+        }
         if (!Prepares(Index))
             return;
-        m_ready.wait(lock, [&] { return m_done[Index] != 0; });
+        if (waits) {
+            m_writerWaits = true;
+            m_ready.wait(lock, [&] { return m_done[Index] != 0; });
+            m_writerWaits = false;
+        }
         if (m_errors[Index])
             std::rethrow_exception(m_errors[Index]);
         m_written = Index + 1;
@@ -138,7 +149,8 @@ private:
             lock.lock();
             m_errors[index] = error;
             m_done[index] = 1;
-            m_ready.notify_all();
+            if (m_writerWaits)
+                m_ready.notify_all();
         }
     }
 
@@ -148,6 +160,8 @@ private:
     size_t m_next = 0;
     size_t m_writing = 0;
     size_t m_written = 0;
+    size_t m_wokenAt = 0;
+    bool m_writerWaits = false;
     bool m_stop = false;
     std::mutex m_mutex;
     std::condition_variable m_wake;

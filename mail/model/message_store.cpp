@@ -384,6 +384,11 @@ void TMessage::PrepareNewForStore()
     FPrepared = std::make_unique<TPreparedRow>(preparedRow());
 }
 
+void TMessage::SetSpamFilterTokens(std::unique_ptr<TSpamFilterTokens> Tokens)
+{
+    FSpamFilterTokens = std::move(Tokens);
+}
+
 bool TMessage::StoreWouldWrite() const
 {
     return FModified || FCategory->Modified();

@@ -523,6 +523,36 @@ void TSFMessageList::Load(const QString &Text)
     SpamFilterLog(QStringLiteral("TSFMessageList.Load  %1").arg(timer.elapsed()));
 }
 
+namespace {
+
+QStringList messageTokens(TMessage &Message)
+{
+    return SpamFilterTokens(SpamFilterHeaderText(Message) + Message.BodyText());
+}
+
+} // namespace
+
+QStringList SpamFilterMessageTokens(TMessage &Message)
+{
+    // The header text is made from the header lines and the character set alone: comparing
+    // those is far cheaper than making it again.
+    const TMessage::TSpamFilterTokens *made = Message.SpamFilterTokensMadeAhead();
+    if (made && made->BodyText == Message.BodyText() && made->CharSet == Message.CharSet() &&
+        made->HeaderLines == Message.Headers().Items())
+        return made->Tokens;
+    return messageTokens(Message);
+}
+
+void PrepareSpamFilterTokens(TMessage &Message)
+{
+    auto made = std::make_unique<TMessage::TSpamFilterTokens>();
+    made->Tokens = messageTokens(Message);
+    made->HeaderLines = Message.Headers().Items();
+    made->CharSet = Message.CharSet();
+    made->BodyText = Message.BodyText();
+    Message.SetSpamFilterTokens(std::move(made));
+}
+
 // --- TSpamFilter ---
 
 TSpamFilter::TSpamFilter() = default;
@@ -532,7 +562,7 @@ TSpamFilter::~TSpamFilter() = default;
 void TSpamFilter::LoadMessageTokens(QList<TSFWord *> &Found, TMessage &Message, TSFMessage *Trained,
                                     bool Create)
 {
-    const QStringList tokens = SpamFilterTokens(SpamFilterHeaderText(Message) + Message.BodyText());
+    const QStringList tokens = SpamFilterMessageTokens(Message);
     for (const QString &token : tokens) {
         TSFWord *w = FWords.Find(token, Create);
         if (!w)

@@ -173,6 +173,11 @@ void FreeSpamFilter();
 // characters, each once, at most 500, in sorted order).
 QString SpamFilterHeaderText(TMessage &Message);
 QStringList SpamFilterTokens(const QString &Text);
+// The tokens of a message's header text and body text: those made ahead by
+// PrepareSpamFilterTokens while that text is unchanged, else made now. PrepareSpamFilterTokens
+// asks no database and may run on a helper thread while nothing else uses the message.
+QStringList SpamFilterMessageTokens(TMessage &Message);
+void PrepareSpamFilterTokens(TMessage &Message);
 
 // A trained message's line in "SpamFilterMessages" and back. Ids holding the line's own separators
 // are written escaped; lines written before that are read as they are.

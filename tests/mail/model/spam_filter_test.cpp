@@ -91,9 +91,17 @@ TEST(SpamFilterTokens, LowerCaseMatchesTheGeneralConversion)
     // Plain ASCII tokens are lowered by a shortcut; each of these must come out as the general
     // conversion lowers it, including letters that lower to two characters or to a non-ASCII one.
     const char16_t *words[] = {
-        u"MiXeD-Case_09", u"ABCDEFGHIJKLMNOPQRST", u"A1B2C3D4", u"Stra\u00DFE", u"\u0130STANBUL",
-        u"KELVIN\u212A", u"\u01C5EMAL", u"\uFF21\uFF22\uFF23\uFF24", u"\u03A3\u039F\u03A6\u039F\u03A3",
-        u"caf\u00C9s", u"\U0001D400BCDE",
+        u"MiXeD-Case_09",
+        u"ABCDEFGHIJKLMNOPQRST",
+        u"A1B2C3D4",
+        u"Stra\u00DFE",
+        u"\u0130STANBUL",
+        u"KELVIN\u212A",
+        u"\u01C5EMAL",
+        u"\uFF21\uFF22\uFF23\uFF24",
+        u"\u03A3\u039F\u03A6\u039F\u03A3",
+        u"caf\u00C9s",
+        u"\U0001D400BCDE",
     };
     QString text;
     QStringList expected;
@@ -112,7 +120,8 @@ TEST(SpamFilterTokens, LowerCaseMatchesTheGeneralConversion)
 // letter case counts once, also toward the 500-token cap.
 TEST(SpamFilterTokens, SeparatorsRepeatsAndTheCap)
 {
-    const char16_t separators[] = u"\t\n\r ;,:(){}\"/\\<>!?[]|+*=\u2018\u2019\u201C\u201D\u201E\u00AB\u00BB\u2026";
+    const char16_t separators[] =
+        u"\t\n\r ;,:(){}\"/\\<>!?[]|+*=\u2018\u2019\u201C\u201D\u201E\u00AB\u00BB\u2026";
     for (const char16_t *s = separators; *s; ++s) {
         const QString text = QStringLiteral("Alpha") + QChar(*s) + QStringLiteral("beta2");
         EXPECT_EQ(SpamFilterTokens(text), QStringList({QStringLiteral("alpha"), QStringLiteral("beta2")}))
@@ -148,7 +157,8 @@ TEST(SpamFilterTokens, HeaderTextKeepsTheListedFieldsInAnyCase)
                                          "\tby b\n"
                                          "X-Other: dropped\n"
                                          "Bcc:no-blank\n"
-                                         "S\xfc" "bject: dropped too\n"
+                                         "S\xfc"
+                                         "bject: dropped too\n"
                                          "Subjects: dropped\n"
                                          "LIST-id: <l.example>\n"
                                          "to: b@example.org\n"
@@ -317,6 +327,56 @@ TEST_P(SpamFilterTest, AMessageMadeReadyForItsStoreReadsAsItCame)
         const QByteArray full = stored.Get(0)->SourceFull();
         for (const char *file : {"notes.txt", "a.pdf", "x.png"})
             EXPECT_EQ(full.contains(file), source.contains(file)) << c.Name << " " << file;
+    }
+}
+
+// The intake makes a message's tokens on a helper thread before its score and its training: they
+// are used while the message's header lines and body text are the ones they came from, and made
+// anew once either changed.
+TEST_P(SpamFilterTest, TokensMadeAheadServeOnlyTheTextTheyCameFrom)
+{
+    TSpamFilter &filter = *SpamFilterInstance();
+    TMessage &ahead = mail(QStringLiteral("ahead"), "viagra casino lottery");
+    PrepareSpamFilterTokens(ahead);
+    const QStringList made = SpamFilterTokens(SpamFilterHeaderText(ahead) + ahead.BodyText());
+    EXPECT_EQ(SpamFilterMessageTokens(ahead), made);
+    EXPECT_TRUE(made.contains(QStringLiteral("casino")));
+
+    // Tokens made for the message as it is are the ones the training counts.
+    TMessage &planted = mail(QStringLiteral("planted"), "meeting agenda");
+    PrepareSpamFilterTokens(planted);
+    auto tokens = std::make_unique<TMessage::TSpamFilterTokens>(*planted.SpamFilterTokensMadeAhead());
+    tokens->Tokens = QStringList{QStringLiteral("plantedtoken")};
+    planted.SetSpamFilterTokens(std::move(tokens));
+    filter.AddMessage(planted, account, false);
+    EXPECT_NE(filter.Words().Find(QStringLiteral("plantedtoken"), false), nullptr);
+    EXPECT_EQ(filter.Words().Find(QStringLiteral("meeting"), false), nullptr);
+
+    // Changed after its tokens were made: the training reads the message as it is now.
+    const struct
+    {
+        const char *Name;
+        QByteArray Before;
+        QByteArray After;
+        const char *Gone;
+        const char *Come;
+    } cases[] = {
+        {"another subject", "Subject: cheapest\n\nsame words\n", "Subject: quarterly\n\nsame words\n",
+         "cheapest", "quarterly"},
+        {"another body", "Subject: same\n\nroulette jackpot\n", "Subject: same\n\nbudget review\n",
+         "roulette", "budget"},
+    };
+    int serial = 0;
+    for (const auto &c : cases) {
+        const QByteArray head =
+            "From: a@example.org\nMessage-ID: <changed" + QByteArray::number(++serial) + ">\n";
+        TMessage &m = mail(QStringLiteral("unused%1").arg(serial), "");
+        m.SetSourceText(crlf(head + c.Before));
+        PrepareSpamFilterTokens(m);
+        m.SetSourceText(crlf(head + c.After));
+        filter.AddMessage(m, account, true);
+        EXPECT_EQ(filter.Words().Find(QString::fromLatin1(c.Gone), false), nullptr) << c.Name;
+        EXPECT_NE(filter.Words().Find(QString::fromLatin1(c.Come), false), nullptr) << c.Name;
     }
 }
 
