@@ -30,12 +30,24 @@ inline qint64 storeEvent(TDB &DB, qint32 Calendar, const QString &Title, TDateTi
 }
 
 // The stored mapping of an app's event to a local one.
+// A stored event mapping of the device; stored a minute ago, so that a store by the run gives
+// it a later time even on the same tick of the clock.
 inline void storeEventMapping(TDB &DB, qint32 Device, qint64 Phone, qint64 Local)
 {
     TSyncInfoList map(&DB, stAndroid);
     map.Load(Device, AnSMapEvents);
     map.Add(Phone, Local, QString(), QString());
     map.Store(true, false);
+    DB.ExecWriteSQL(
+        1,
+        QStringLiteral(
+            "update SyncInfoView set LastChanged=dateadd(-60 second to LastChanged) where SyncType=%1 "
+            "and idDevice=%2 and idDatabase=%3 and idRecord=%4")
+            .arg(int(stAndroid))
+            .arg(Device)
+            .arg(AnSMapEvents)
+            .arg(Phone),
+        false);
 }
 
 // A one-hour event record of the app, changed there at Changed.

@@ -182,6 +182,8 @@ TEST_F(AndroidSchemeTest, AMappedPairFollowsTheProfilesRules)
         run.Map.Load(device, AnSMapEvents);
         ASSERT_EQ(run.Map.Count(), 1);
         const TDateTime mapTime = run.Map.Get(0)->LastChanged();
+        // Stored a minute ago: renewing it now gives a later time.
+        ASSERT_LT(mapTime, NowDateTime() - 30 * Second);
         run.Events.LoadCalendar(calendar);
         run.Events.SetDefaultidCalendar(calendar);
         auto *event = dynamic_cast<TTask *>(run.Events.FindItem(local));
@@ -278,6 +280,8 @@ TEST_F(AndroidSchemeTest, TheUsersChoiceDecidesAConflict)
         run.To = start + 10;
         run.Map.Load(device, AnSMapEvents);
         const TDateTime mapTime = run.Map.Get(0)->LastChanged();
+        // Stored a minute ago: renewing it now gives a later time.
+        ASSERT_LT(mapTime, NowDateTime() - 30 * Second);
         run.Events.LoadCalendar(calendar);
         auto *event = dynamic_cast<TTask *>(run.Events.FindItem(local));
         ASSERT_NE(event, nullptr);
@@ -339,6 +343,8 @@ TEST_F(AndroidSchemeTest, WithConflictReplaceTheLaterChangeWinsAndThePairIsSynce
         run.To = start + 10;
         run.Map.Load(device, AnSMapEvents);
         const TDateTime mapTime = run.Map.Get(0)->LastChanged();
+        // Stored a minute ago: renewing it now gives a later time.
+        ASSERT_LT(mapTime, NowDateTime() - 30 * Second);
         run.Events.LoadCalendar(calendar);
         auto *event = dynamic_cast<TTask *>(run.Events.FindItem(local));
         ASSERT_NE(event, nullptr);
