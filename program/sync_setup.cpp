@@ -2,6 +2,7 @@
 
 #include "sync/android/android_sync.h"
 #include "sync/android/android_sync_events.h"
+#include "sync/android/android_sync_contacts.h"
 #include "sync/cloud/cloud_sync_thread.h"
 #include "sync/framework/sync_hooks.h"
 #include "sync/framework/sync_registry.h"
@@ -71,6 +72,7 @@ void InstallSyncFramework()
     SyncEngineHooks().NewAndroidSyncThread = NewAndroidSyncThread;
     SyncEngineHooks().AndroidSyncRun = AndroidSyncRun;
     InstallAndroidEventPasses();
+    InstallAndroidContactPasses();
 
     TSyncPromptHooks &prompts = SyncPromptHooks();
     prompts.AskLogin = [](const QString &Caption, QString &Login, QString &Password, bool &Remember) {

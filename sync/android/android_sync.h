@@ -34,6 +34,7 @@ class TAnSPhoneBook;
 class TAnSTaskStore;
 class TAnSAttachmentStore;
 struct TAnSEventRun;
+class TAnSContactRun;
 class TAnSQRVLCategory;
 class TSyncInfo;
 class TSyncInfoList;
@@ -163,6 +164,9 @@ public:
     // For the to-dos: the categories alone (18/0) when this run has not merged them yet, else
     // the to-dos at once.
     void RequestToDoCategories();
+
+    // The full contacts kind between its two answers; null outside it.
+    std::shared_ptr<TAnSContactRun> ContactRun;
 
 private:
     void startNextKind();

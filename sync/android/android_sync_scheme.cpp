@@ -1,5 +1,10 @@
 #include "sync/android/android_sync_scheme.h"
 
+#include "app/core/log_files_history.h"
+#include "app/start/settings.h"
+#include "sync/android/android_server_ext.h"
+#include "sync/android/android_sync.h"
+
 TPhoneItemInfo *TPhoneItemList::Add(qint64 Key, TAnSQRVLBaseItem *PhoneItem, quint8 State)
 {
     auto info = std::make_unique<TPhoneItemInfo>();
@@ -49,4 +54,35 @@ void AnSDateRange(const TStringList_ &Params, TDateTime Today, TDateTime &From, 
 bool AnSInDateRange(TDateTime Start, TDateTime End, TDateTime From, TDateTime To)
 {
     return (End > From || (End == From && Start == From)) && Start < To;
+}
+
+TAnSRules AnSRunRules(TAndroidSync &Sync)
+{
+    TAnSRules rules;
+    rules.Direction = Sync.Direction;
+    rules.DeleteItems = Sync.DeleteItems;
+    rules.ConflictReplace = Settings::Sync.ConflictReplace;
+    TAndroidServerExt *server = &Sync.Server();
+    rules.Log = [server](const QString &Text) { server->Log(Text); };
+    rules.LogFile = [](const QString &Text) { AddLogLine(Text); };
+    rules.Stopped = [&Sync] { return Sync.Stopped(); };
+    return rules;
+}
+
+bool AnSMappedLocal(const TSyncInfoList *Map, qint64 PhoneId, qint64 &LocalId)
+{
+    const int m = Map ? Map->IndexOfSyncInfo(PhoneId, false) : -1;
+    if (m < 0)
+        return false;
+    LocalId = Map->Get(m)->idLocalRecord();
+    return true;
+}
+
+bool AnSMappedPhone(const TSyncInfoList *Map, qint64 LocalId, qint64 &PhoneId)
+{
+    const int m = Map ? Map->IndexOfSyncInfo(LocalId, true) : -1;
+    if (m < 0)
+        return false;
+    PhoneId = Map->Get(m)->idRecord();
+    return true;
 }

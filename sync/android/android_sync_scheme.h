@@ -275,4 +275,11 @@ void AnSDateRange(const TStringList_ &Params, TDateTime Today, TDateTime &From, 
 // An event lies in it when it ends after From (or is a moment at From) and starts before To.
 bool AnSInDateRange(TDateTime Start, TDateTime End, TDateTime From, TDateTime To);
 
+class TAndroidSync;
+// The rules of the run's profile and settings, logging to the app's log.
+TAnSRules AnSRunRules(TAndroidSync &Sync);
+// The other side's id of a mapping; false when Map (which may be null) holds none.
+bool AnSMappedLocal(const TSyncInfoList *Map, qint64 PhoneId, qint64 &LocalId);
+bool AnSMappedPhone(const TSyncInfoList *Map, qint64 LocalId, qint64 &PhoneId);
+
 #include "sync/android/android_sync_scheme_impl.h"

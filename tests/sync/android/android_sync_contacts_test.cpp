@@ -1,0 +1,288 @@
+// The app's full contacts of an Android profile synced with the test app over 127.0.0.1 on a real
+// database: field types, contacts and groups both ways, repeated runs, the profile's direction
+// and delete rules, the right to edit fields, conflicts and an app that leaves in either pass.
+
+#include "tests/sync/android/android_sync_run_rig.h"
+
+#include "db/database.h"
+#include "items/core/item_types.h"
+#include "items/modules/contact_field_ids.h"
+#include "items/modules/contact_fields.h"
+#include "items/modules/contacts.h"
+#include "sync/android/android_sync_contacts.h"
+#include "sync/android/android_sync_scheme.h"
+#include "sync/framework/sync_items.h"
+
+namespace androidcontactsync {
+
+using namespace androidrun;
+
+// The app's ClientID (fake_android.py).
+constexpr qint32 AppClient = 4711;
+
+QString utcNow(int Seconds = 0)
+{
+    return QDateTime::currentDateTimeUtc().addSecs(Seconds).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+}
+
+QJsonObject entries(const char *Name, const QJsonArray &Items)
+{
+    return QJsonObject{{Name, Items}};
+}
+
+QJsonObject entry(qint64 Type, const QString &Value)
+{
+    return QJsonObject{{"type", QString::number(Type)}, {"value", Value}};
+}
+
+class AndroidContactsSyncTest : public AndroidSyncRunTest
+{
+protected:
+    void SetUp() override
+    {
+        AndroidSyncRunTest::SetUp();
+        InstallAndroidContactPasses();
+        // The connected user may edit contact fields.
+        ContactFieldsReadOnly = false;
+    }
+    void TearDown() override
+    {
+        AndroidSyncRunTest::TearDown();
+        ContactFieldsReadOnly = true;
+    }
+
+    qint32 profile(TSyncDirection Direction = sd2Way, bool DeleteItems = false)
+    {
+        return addProfile({itContact}, AppUUID, [&](TThreadParam &P) {
+            P.SetDirection(Direction);
+            P.SetDeleteItems(DeleteItems);
+        });
+    }
+    // A custom contact field of the program; its id.
+    qint32 addField(const QString &Name, TFieldType Type)
+    {
+        TContactFieldList fields(db.get(), false);
+        const int at = fields.AddField(Name, Type);
+        fields.Store(false);
+        return fields.Get(at)->idField();
+    }
+    qint64 addContact(const std::map<qint32, QString> &Values)
+    {
+        TContactList list(db.get(), false, false, false);
+        list.LoadAccount(1);
+        TContact *contact = list.AddNew();
+        for (const auto &[id, value] : Values)
+            contact->SetFieldByID(id, value);
+        list.Store(false);
+        return contact->idItem();
+    }
+    qint64 addGroup(const QString &Name, const QStringList &Members, qint64 Parent = 0)
+    {
+        TContactList list(db.get(), true, false, false);
+        list.LoadAccount(1);
+        auto *group = static_cast<TContactGroup *>(list.AddNew());
+        group->SetFieldByID(ContactField::GroupName, Name);
+        group->SetidParent(Parent);
+        group->SetContacts(Members);
+        list.Store(false);
+        return group->idItem();
+    }
+    // The program's contacts by first name.
+    std::map<QString, TContact *> contacts(TContactList &List)
+    {
+        List.LoadAccount(1);
+        std::map<QString, TContact *> found;
+        for (int i = 0; i < List.Count(); ++i)
+            found[List.Get(i)->GetFieldByID(ContactField::FirstName)] = List.Get(i);
+        return found;
+    }
+    std::map<QString, TContactGroup *> groups(TContactList &List)
+    {
+        List.LoadAccount(1);
+        std::map<QString, TContactGroup *> found;
+        for (int i = 0; i < List.Count(); ++i)
+            found[List.Get(i)->GetFieldByID(ContactField::GroupName)] =
+                static_cast<TContactGroup *>(List.Get(i));
+        return found;
+    }
+    int mappings(qint32 Database)
+    {
+        TSyncInfoList map(db.get(), stAndroid);
+        map.Load(AppClient, Database);
+        return map.Count();
+    }
+    // The app's records of a store key after the run, by Name.
+    std::map<QString, QJsonObject> appRecords(const char *Kind, const char *Name)
+    {
+        std::map<QString, QJsonObject> found;
+        if (!app->Command("dump", "dumped", 10000))
+            return found;
+        QFile file(store);
+        if (!file.open(QIODevice::ReadOnly))
+            return found;
+        for (const QJsonValue &value : QJsonDocument::fromJson(file.readAll()).object().value(Kind).toArray())
+            found[value.toObject().value(Name).toString()] = value.toObject();
+        return found;
+    }
+    QJsonObject appStore()
+    {
+        if (!app->Command("dump", "dumped", 10000))
+            return {};
+        QFile file(store);
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        QJsonObject all = QJsonDocument::fromJson(file.readAll()).object();
+        all.remove("received");
+        return all;
+    }
+    // The operations the app was sent in lists 22, as "kind:operation:name".
+    QStringList sentOps(int From = 0)
+    {
+        QStringList ops;
+        const QJsonArray all = received();
+        for (int i = From; i < all.size(); ++i) {
+            const QJsonObject e = all[i].toObject();
+            if (e.value("type").toInt() != 22)
+                continue;
+            for (const QJsonValue &op : e.value("ops").toArray()) {
+                const QJsonObject o = op.toObject();
+                const QJsonObject fields = o.value("fields").toObject();
+                ops << QStringLiteral("%1:%2:%3")
+                           .arg(o.value("kind").toString())
+                           .arg(o.value("operation").toInt())
+                           .arg(fields.value("name").toString() + fields.value("firstName").toString());
+            }
+        }
+        return ops;
+    }
+    bool syncFull(int Ends, const QString &More = QString())
+    {
+        return syncOnce(Ends, QStringLiteral("leave-on-end new-contacts ") + More);
+    }
+    bool waitForDisconnect()
+    {
+        return qrvltest::waitUntil([&] { return thread->StatusText() == LangText(4292); });
+    }
+};
+
+TEST_F(AndroidContactsSyncTest, FieldTypesContactsAndGroupsGoBothWaysAndARepeatedRunCarriesNothing)
+{
+    const qint32 rank = addField(QStringLiteral("Rank"), ftText);
+    const qint64 grace = addContact({{ContactField::FirstName, QStringLiteral("Grace")},
+                                     {ContactField::LastName, QStringLiteral("Hopper")},
+                                     {ContactField::MobilePhone, QStringLiteral("+1 555")},
+                                     {rank, QStringLiteral("Admiral")}});
+    addGroup(QStringLiteral("Navy"), {QString::number(grace)});
+
+    const QJsonArray types{
+        QJsonObject{{"id", "7001"}, {"name", "Boat"}, {"section", "1"}, {"isDate", "0"}},
+        QJsonObject{
+            {"id", "7002"}, {"name", "Cabin"}, {"section", "3"}, {"parentId", "7002"}, {"isDate", "0"}},
+        QJsonObject{{"id", "7003"}, {"name", "Wedding"}, {"section", "4"}, {"isDate", "1"}},
+    };
+    const QJsonArray phoneGroups{
+        QJsonObject{{"id", "300"}, {"index", "0"}, {"name", "Friends"}, {"contactIDs", "500,501,999"}},
+        QJsonObject{
+            {"id", "301"}, {"index", "1"}, {"name", "Close"}, {"parentId", "300"}, {"contactIDs", "500"}},
+    };
+    QJsonObject ada{
+        {"id", "500"},
+        {"index", "0"},
+        {"firstName", "Ada"},
+        {"lastName", "Lovelace"},
+        {"company", "Engines"},
+        {"phones", entries("phone", {entry(1, "+44 1"), entry(7001, "Boat 7")})},
+        {"internetFields", entries("internetField", {entry(1, "ada@example.org")})},
+        {"addresses",
+         QJsonObject{
+             {"address", QJsonArray{QJsonObject{{"type", "7002"}, {"street", "Hill 1"}, {"city", "Lake"}}}}}},
+        {"additionalFields", entries("additionalField", {entry(1, "--03-05"), entry(7003, "1835-07-08")})}};
+    const QJsonArray phoneContacts{ada, QJsonObject{{"id", "501"}, {"index", "1"}, {"firstName", "Bob"}}};
+
+    ASSERT_TRUE(startRun(profile()));
+    ASSERT_TRUE(startApp(
+        0, QJsonObject{{"fieldTypes", types}, {"qrvlGroups", phoneGroups}, {"qrvlContacts", phoneContacts}}))
+        << app->Errors().toStdString();
+    ASSERT_TRUE(syncFull(1));
+    EXPECT_TRUE(thread->StatusText().isEmpty()) << thread->StatusText().toStdString();
+
+    // The program holds the app's fields, contacts and groups.
+    TContactFieldList fields(db.get(), false);
+    const int boatAt = fields.IndexOfField(QStringLiteral("Boat"), ftPhone, true);
+    ASSERT_GE(boatAt, 0);
+    const qint32 boat = fields.Get(boatAt)->idField();
+    const TContactField *cabin = nullptr;
+    for (int i = 0; i < fields.Count(); ++i)
+        if (fields.Get(i)->IsAddressHead() && fields.Get(i)->AddressName() == QLatin1String("Cabin"))
+            cabin = fields.Get(i);
+    ASSERT_NE(cabin, nullptr);
+    const int weddingAt = fields.IndexOfField(QStringLiteral("Wedding"), ftDate, true);
+    ASSERT_GE(weddingAt, 0);
+    const qint32 wedding = fields.Get(weddingAt)->idField();
+
+    TContactList list(db.get(), false, false, false);
+    auto local = contacts(list);
+    ASSERT_EQ(local.count("Ada"), 1u);
+    TContact &a = *local["Ada"];
+    EXPECT_EQ(a.GetFieldByID(ContactField::LastName), QStringLiteral("Lovelace"));
+    EXPECT_EQ(a.GetFieldByID(ContactField::Company), QStringLiteral("Engines"));
+    EXPECT_EQ(a.GetFieldByID(ContactField::MobilePhone), QStringLiteral("+44 1"));
+    EXPECT_EQ(a.GetFieldByID(ContactField::EMail), QStringLiteral("ada@example.org"));
+    EXPECT_EQ(a.GetFieldByID(boat), QStringLiteral("Boat 7"));
+    EXPECT_EQ(a.GetFieldByID(cabin->idField()), QStringLiteral("Hill 1"));
+    EXPECT_EQ(a.GetFieldByID(cabin->idField() + 1), QStringLiteral("Lake"));
+    EXPECT_EQ(TextToContactDate(a.GetFieldByID(ContactField::Birthday)), qrvl::EncodeDate(1900, 3, 5));
+    EXPECT_EQ(TextToContactDate(a.GetFieldByID(wedding)), qrvl::EncodeDate(1835, 7, 8));
+    ASSERT_EQ(local.count("Bob"), 1u);
+    ASSERT_EQ(local.count("Grace"), 1u);
+    EXPECT_EQ(local["Grace"]->GetFieldByID(rank), QStringLiteral("Admiral"));
+
+    TContactList groupList(db.get(), true, false, false);
+    auto localGroups = groups(groupList);
+    ASSERT_EQ(localGroups.count("Friends"), 1u);
+    ASSERT_EQ(localGroups.count("Close"), 1u);
+    // The member the app's contacts do not hold is dropped.
+    QStringList friends = localGroups["Friends"]->Contacts();
+    friends.sort();
+    QStringList wanted{QString::number(a.idItem()), QString::number(local["Bob"]->idItem())};
+    wanted.sort();
+    EXPECT_EQ(friends, wanted);
+    EXPECT_EQ(localGroups["Close"]->idParent(), localGroups["Friends"]->idItem());
+    EXPECT_EQ(localGroups["Close"]->Contacts(), QStringList{QString::number(a.idItem())});
+
+    // The app holds the program's: the custom field as a new type, the contact with its value under
+    // that type, the group with its member under the contact's new id.
+    auto phoneTypes = appRecords("fieldTypes", "name");
+    ASSERT_EQ(phoneTypes.count("Rank"), 1u) << QJsonDocument(appStore()).toJson().toStdString();
+    EXPECT_EQ(phoneTypes["Rank"].value("section").toString(), QStringLiteral("4"));
+    const QString rankType = phoneTypes["Rank"].value("id").toString();
+    auto phonePeople = appRecords("qrvlContacts", "firstName");
+    ASSERT_EQ(phonePeople.count("Grace"), 1u);
+    const QJsonObject g = phonePeople["Grace"];
+    EXPECT_EQ(g.value("lastName").toString(), QStringLiteral("Hopper"));
+    const QJsonArray extra = g.value("additionalFields").toObject().value("additionalField").toArray();
+    ASSERT_EQ(extra.size(), 1);
+    EXPECT_EQ(extra[0].toObject().value("type").toString(), rankType);
+    EXPECT_EQ(extra[0].toObject().value("value").toString(), QStringLiteral("Admiral"));
+    const QJsonArray phones = g.value("phones").toObject().value("phone").toArray();
+    ASSERT_EQ(phones.size(), 1);
+    EXPECT_EQ(phones[0].toObject().value("type").toString(), QStringLiteral("1"));
+    auto appGroups = appRecords("qrvlGroups", "name");
+    ASSERT_EQ(appGroups.count("Navy"), 1u);
+    EXPECT_EQ(appGroups["Navy"].value("contactIDs").toString(), g.value("id").toString());
+    // The built-in fields and the app's own types are not sent back.
+    EXPECT_EQ(phoneTypes.size(), 4u);
+    EXPECT_EQ(mappings(AnSMapContactFieldTypes), 4);
+    EXPECT_EQ(mappings(AnSMapContacts), 3);
+    EXPECT_EQ(mappings(AnSMapContactGroups), 3);
+
+    // Nothing changed since: the next run asks for nothing by id and sends nothing.
+    const int before = int(received().size());
+    ASSERT_TRUE(syncFull(2));
+    EXPECT_EQ(commands().mid(before), (QStringList{"4/7", "23/2", "21/2", "4/2"}));
+    EXPECT_EQ(sentOps(before), QStringList());
+    TContactList again(db.get(), false, false, false);
+    EXPECT_EQ(contacts(again).size(), 3u);
+}
+
+} // namespace androidcontactsync
