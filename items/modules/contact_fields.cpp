@@ -477,10 +477,3 @@ void TContactFieldList::DeleteField(qint32 idField, bool DeleteInDB, bool InTran
         TBaseFieldList::DeleteField(idField, DeleteInDB, InTransaction);
     }
 }
-
-void TContactFieldList::DisableField(qint32 idField)
-{
-    const int index = IndexOfField(idField, true);
-    if (!ContactFieldsReadOnly && index >= 0)
-        disable(index);
-}

@@ -99,8 +99,6 @@ public:
     void DeleteField(qint32 idField, bool DeleteInDB, bool InTransaction) override;
 
     bool idInUse(qint32 ID) const { return TBaseFieldList::FindField(ID) != nullptr; }
-    // Hides an enabled definition (kept, and stored with the list).
-    void DisableField(qint32 idField);
 
 private:
     void disable(int Index);

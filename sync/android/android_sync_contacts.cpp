@@ -311,14 +311,9 @@ bool TAnSContactRun::SyncContFields()
                 FieldMap.Add(ContFieldRemoteID(record->Section, record->ID), id, QString(), QString());
             FNewFields.push_back({FieldMap.Get(at), record});
         } else if (FRules.DeleteItems && !readOnly) {
-            if (id < FirstCustomFieldID) {
-                // A built-in field is the program's own: hidden, never removed.
-                log(QStringLiteral("Fields.Disable %1").arg(id));
-                fields.DisableField(id);
-            } else {
-                log(QStringLiteral("Fields.Delete %1").arg(id));
-                fields.DeleteField(id, true, true);
-            }
+            // The field list only hides a built-in definition: the program's own stay.
+            log(QStringLiteral("Fields.Delete %1").arg(id));
+            fields.DeleteField(id, true, true);
         }
         if (FRules.stopped()) {
             abandon();

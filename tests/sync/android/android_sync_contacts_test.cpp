@@ -285,4 +285,142 @@ TEST_F(AndroidContactsSyncTest, FieldTypesContactsAndGroupsGoBothWaysAndARepeate
     EXPECT_EQ(contacts(again).size(), 3u);
 }
 
+// Taking the app's side and deleting what it lacks: the user's own field goes, a built-in one is
+// only hidden (the program's own fields are never removed).
+TEST_F(AndroidContactsSyncTest, TakingTheAppsSideWithDeletionsHidesBuiltInFieldsButNeverDeletesThem)
+{
+    const qint32 old = addField(QStringLiteral("Old"), ftText);
+    qint32 builtIn = 0;
+    {
+        TContactFieldList fields(db.get(), false);
+        for (int i = 0; i < fields.EnabledCount() && builtIn == 0; ++i) {
+            const TContactField *field = fields.Get(i);
+            if (field->idField() < 1000 && !TravelsByName(field->idField()) && field->FieldType() == ftText)
+                builtIn = field->idField();
+        }
+    }
+    ASSERT_NE(builtIn, 0);
+    ASSERT_TRUE(startRun(profile(sdToQRVL, true)));
+    ASSERT_TRUE(startApp(0, QJsonObject{})) << app->Errors().toStdString();
+    ASSERT_TRUE(syncFull(1));
+    EXPECT_TRUE(thread->StatusText().isEmpty()) << thread->StatusText().toStdString();
+
+    TContactFieldList fields(db.get(), false);
+    EXPECT_EQ(fields.FindField(old), nullptr);
+    const TContactField *kept = fields.FindField(builtIn);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_LT(fields.IndexOfField(builtIn, false), fields.Count());
+    EXPECT_GE(fields.IndexOfField(builtIn, false), fields.EnabledCount());
+    // The names and the notes travel by themselves and stay as they are.
+    EXPECT_GE(fields.IndexOfField(ContactField::FirstName, true), 0);
+    EXPECT_GE(fields.IndexOfField(ContactNotesFieldID, true), 0);
+    EXPECT_EQ(sentOps(), QStringList());
+}
+
+// A user who may not edit contact fields takes no renaming from the app: the app gets the
+// program's name back instead of a pair that hides the difference from then on.
+TEST_F(AndroidContactsSyncTest, WithoutTheRightToEditFieldsTheAppGetsTheProgramsDefinitionBack)
+{
+    const QJsonArray types{QJsonObject{{"id", "7001"}, {"name", "Boat"}, {"section", "1"}, {"isDate", "0"}}};
+    ASSERT_TRUE(startRun(profile()));
+    ASSERT_TRUE(startApp(0, QJsonObject{{"fieldTypes", types}})) << app->Errors().toStdString();
+    ASSERT_TRUE(syncFull(1));
+    ASSERT_EQ(mappings(AnSMapContactFieldTypes), 1);
+
+    ContactFieldsReadOnly = true;
+    QJsonObject renamed = types[0].toObject();
+    renamed["name"] = QStringLiteral("Ship");
+    renamed["lastChanged"] = utcNow(120);
+    ASSERT_TRUE(startApp(0, QJsonObject{{"fieldTypes", QJsonArray{renamed}}})) << app->Errors().toStdString();
+    ASSERT_TRUE(syncFull(1));
+    EXPECT_TRUE(thread->StatusText().isEmpty()) << thread->StatusText().toStdString();
+    TContactFieldList fields(db.get(), false);
+    EXPECT_GE(fields.IndexOfField(QStringLiteral("Boat"), ftPhone, true), 0);
+    EXPECT_LT(fields.IndexOfField(QStringLiteral("Ship"), ftPhone, false), 0);
+    auto onPhone = appRecords("fieldTypes", "id");
+    ASSERT_EQ(onPhone.count("7001"), 1u);
+    EXPECT_EQ(onPhone["7001"].value("name").toString(), QStringLiteral("Boat"));
+}
+
+// A field the app never had keeps its value when the app's version of the contact comes down.
+TEST_F(AndroidContactsSyncTest, AFieldTheAppNeverHadKeepsItsValueWhenTheAppsVersionComesDown)
+{
+    // The app's side only: the program's own field is never sent.
+    const qint32 secret = addField(QStringLiteral("Secret"), ftText);
+    const QJsonArray phone{QJsonObject{{"id", "500"},
+                                       {"firstName", "Ada"},
+                                       {"phones", entries("phone", {entry(1, "+44 1")})},
+                                       {"lastChanged", utcNow()}}};
+    ASSERT_TRUE(startRun(profile(sdToQRVL)));
+    ASSERT_TRUE(startApp(0, QJsonObject{{"qrvlContacts", phone}})) << app->Errors().toStdString();
+    ASSERT_TRUE(syncFull(1));
+    ASSERT_EQ(mappings(AnSMapContacts), 1);
+    {
+        TContactList list(db.get(), false, false, false);
+        auto local = contacts(list);
+        ASSERT_EQ(local.count("Ada"), 1u);
+        local["Ada"]->SetFieldByID(secret, QStringLiteral("kept"));
+        list.Store(false);
+    }
+
+    QJsonObject changed = phone[0].toObject();
+    changed["phones"] = entries("phone", {entry(1, "+44 2")});
+    changed["lastChanged"] = utcNow(120);
+    ASSERT_TRUE(startApp(0, QJsonObject{{"qrvlContacts", QJsonArray{changed}}}))
+        << app->Errors().toStdString();
+    ASSERT_TRUE(syncFull(1));
+    TContactList list(db.get(), false, false, false);
+    auto local = contacts(list);
+    ASSERT_EQ(list.Count(), 1);
+    EXPECT_EQ(local["Ada"]->GetFieldByID(ContactField::MobilePhone), QStringLiteral("+44 2"));
+    EXPECT_EQ(local["Ada"]->GetFieldByID(secret), QStringLiteral("kept"));
+}
+
+// An app that leaves while the field types, the request by ids or the contacts are under way
+// leaves nothing of the contacts stored; the next run completes without doubling anything.
+TEST_F(AndroidContactsSyncTest, AnAppLeavingInAnyPassLeavesNothingOfItAndTheNextRunDoublesNothing)
+{
+    for (const char *how : {"close-mid-page", "close-on=21/0", "close-after-pages=1"}) {
+        SCOPED_TRACE(how);
+        TearDown();
+        SetUp();
+        const qint32 rank = addField(QStringLiteral("Rank"), ftText);
+        addContact({{ContactField::FirstName, QStringLiteral("Grace")}, {rank, QStringLiteral("Admiral")}});
+        const QJsonArray types{
+            QJsonObject{{"id", "7001"}, {"name", "Boat"}, {"section", "1"}, {"isDate", "0"}}};
+        const QJsonArray phone{QJsonObject{
+            {"id", "500"}, {"firstName", "Ada"}, {"phones", entries("phone", {entry(7001, "Boat 7")})}}};
+        ASSERT_TRUE(startRun(profile()));
+        ASSERT_TRUE(startApp(0, QJsonObject{{"fieldTypes", types}, {"qrvlContacts", phone}}))
+            << app->Errors().toStdString();
+        ASSERT_TRUE(app->Command(QByteArray("connect new-contacts ") + how, "connected", 10000));
+        ASSERT_TRUE(waitForDisconnect()) << thread->StatusText().toStdString();
+        TContactList list(db.get(), false, false, false);
+        EXPECT_EQ(contacts(list).size(), 1u);
+        EXPECT_EQ(mappings(AnSMapContacts), 0);
+        EXPECT_EQ(appRecords("qrvlContacts", "firstName").size(), 1u);
+
+        ASSERT_TRUE(syncFull(1));
+        EXPECT_TRUE(thread->StatusText().isEmpty() || thread->StatusText() == LangText(4292))
+            << thread->StatusText().toStdString();
+        TContactList after(db.get(), false, false, false);
+        auto local = contacts(after);
+        EXPECT_EQ(local.size(), 2u);
+        TContactFieldList fields(db.get(), false);
+        int boats = 0;
+        for (int i = 0; i < fields.Count(); ++i)
+            boats += fields.Get(i)->Name() == QLatin1String("Boat") ? 1 : 0;
+        EXPECT_EQ(boats, 1);
+        ASSERT_EQ(local.count("Ada"), 1u);
+        EXPECT_EQ(local["Ada"]->GetFieldByID(
+                      fields.Get(fields.IndexOfField(QStringLiteral("Boat"), ftPhone, true))->idField()),
+                  QStringLiteral("Boat 7"));
+        EXPECT_EQ(mappings(AnSMapContacts), 2);
+        EXPECT_EQ(mappings(AnSMapContactFieldTypes), 2);
+        auto phoneTypes = appRecords("fieldTypes", "name");
+        EXPECT_EQ(phoneTypes.size(), 2u);
+        EXPECT_EQ(appRecords("qrvlContacts", "firstName").size(), 2u);
+    }
+}
+
 } // namespace androidcontactsync
