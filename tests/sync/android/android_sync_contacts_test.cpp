@@ -423,4 +423,86 @@ TEST_F(AndroidContactsSyncTest, AnAppLeavingInAnyPassLeavesNothingOfItAndTheNext
     }
 }
 
+// A contact or group the user may not write takes nothing from the app; the app gets the
+// program's version back, or the renewed pair would hide the difference for good.
+TEST_F(AndroidContactsSyncTest, AContactOrGroupTheUserMayNotWriteSendsItsOwnVersionBack)
+{
+    struct TCase
+    {
+        const char *Key;
+        const char *Name;
+        const char *Field;
+    };
+    for (const TCase &c :
+         {TCase{"qrvlContacts", "firstName", "lastName"}, TCase{"qrvlGroups", "name", "notes"}}) {
+        SCOPED_TRACE(c.Key);
+        TearDown();
+        SetUp();
+        const qint64 ada = addContact({{ContactField::FirstName, QStringLiteral("Ada")},
+                                       {ContactField::LastName, QStringLiteral("Lovelace")}});
+        addGroup(QStringLiteral("Navy"), {QString::number(ada)});
+        {
+            TContactList people(db.get(), false, false, false);
+            people.LoadAccount(1);
+            TContactList teams(db.get(), true, false, false);
+            teams.LoadAccount(1);
+            ASSERT_EQ(people.Count(), 1);
+            ASSERT_EQ(teams.Count(), 1);
+            people.Get(0)->SetStatusReadOnly(true);
+            teams.Get(0)->SetStatusReadOnly(true);
+            people.Store(false);
+            teams.Store(false);
+        }
+        ASSERT_TRUE(startRun(profile()));
+        ASSERT_TRUE(startApp(0, QJsonObject{})) << app->Errors().toStdString();
+        ASSERT_TRUE(syncFull(1));
+        const QJsonObject all = appStore();
+        // The app changes it after the program's last store.
+        QJsonArray records = all.value(c.Key).toArray();
+        ASSERT_EQ(records.size(), 1);
+        QJsonObject changed = records[0].toObject();
+        changed[c.Field] = QStringLiteral("from the app");
+        changed["lastChanged"] = utcNow(120);
+        QJsonObject next = all;
+        next[c.Key] = QJsonArray{changed};
+        ASSERT_TRUE(startApp(0, next)) << app->Errors().toStdString();
+        ASSERT_TRUE(syncFull(1));
+        EXPECT_TRUE(thread->StatusText().isEmpty()) << thread->StatusText().toStdString();
+
+        TContactList people(db.get(), false, false, false);
+        people.LoadAccount(1);
+        EXPECT_EQ(people.Get(0)->GetFieldByID(ContactField::LastName), QStringLiteral("Lovelace"));
+        TContactList teams(db.get(), true, false, false);
+        teams.LoadAccount(1);
+        EXPECT_EQ(teams.Get(0)->GetFieldByID(ContactNotesFieldID), QString());
+        const QJsonArray after = appStore().value(c.Key).toArray();
+        ASSERT_EQ(after.size(), 1);
+        EXPECT_NE(after[0].toObject().value(c.Field).toString(), QStringLiteral("from the app"));
+    }
+}
+
+// Below sync version 10 notes travel as plain text; from 10 on as the program's marked-up text.
+TEST_F(AndroidContactsSyncTest, NotesTravelPlainBelowVersionTenAndMarkedUpFromIt)
+{
+    for (const int version : {9, 10}) {
+        SCOPED_TRACE(version);
+        TearDown();
+        SetUp();
+        const QJsonArray phone{
+            QJsonObject{{"id", "500"}, {"firstName", "Ada"}, {"notes", "Line <b>bold</b>"}}};
+        ASSERT_TRUE(startRun(profile()));
+        ASSERT_TRUE(startApp(0, QJsonObject{{"qrvlContacts", phone}})) << app->Errors().toStdString();
+        ASSERT_TRUE(syncFull(1, QStringLiteral("version=%1").arg(version)));
+        TContactList list(db.get(), false, false, false);
+        auto local = contacts(list);
+        ASSERT_EQ(local.count("Ada"), 1u);
+        if (version < 10) {
+            EXPECT_EQ(local["Ada"]->GetFieldByID(ContactNotesFieldID), QStringLiteral("Line <b>bold</b>"));
+        } else {
+            EXPECT_EQ(local["Ada"]->GetFieldByID(ContactNotesFieldID).trimmed(), QStringLiteral("Line bold"));
+            EXPECT_TRUE(local["Ada"]->GetFieldByIDHTML(ContactNotesFieldID).contains(QLatin1String("<b>")));
+        }
+    }
+}
+
 } // namespace androidcontactsync
