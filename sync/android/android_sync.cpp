@@ -224,6 +224,7 @@ void TAndroidSync::resetKinds()
     FEventRun.reset();
     FNewCategories.clear();
     CategoryMap.reset();
+    ContactRun.reset();
 }
 
 void TAndroidSync::ClientDisconnected()
