@@ -505,4 +505,95 @@ TEST_F(AndroidContactsSyncTest, NotesTravelPlainBelowVersionTenAndMarkedUpFromIt
     }
 }
 
+// The app's field types: a custom one is paired under its section and id, built-in positions by
+// the table alone (no mapping), and a date flag makes a date field.
+TEST_F(AndroidContactsSyncTest, TheAppsFieldTypesArePairedBySectionAndPosition)
+{
+    const QJsonArray types{QJsonObject{{"id", "77"}, {"name", "Handle"}, {"section", "2"}, {"isDate", "0"}},
+                           QJsonObject{{"id", "78"}, {"name", "Met"}, {"section", "4"}, {"isDate", "1"}},
+                           // Position 1 of the phones is the mobile phone; nobody renamed it here.
+                           QJsonObject{{"id", "1"},
+                                       {"name", "Cell"},
+                                       {"section", "1"},
+                                       {"isDate", "0"},
+                                       {"lastChanged", "2000-01-01 00:00:00"}}};
+    QString mobile;
+    {
+        TContactFieldList fields(db.get(), false);
+        ASSERT_NE(fields.FindField(ContactField::MobilePhone), nullptr);
+        mobile = fields.FindField(ContactField::MobilePhone)->Name();
+    }
+    ASSERT_TRUE(startRun(profile()));
+    ASSERT_TRUE(startApp(0, QJsonObject{{"fieldTypes", types}})) << app->Errors().toStdString();
+    ASSERT_TRUE(syncFull(1));
+    EXPECT_TRUE(thread->StatusText().isEmpty()) << thread->StatusText().toStdString();
+
+    TContactFieldList fields(db.get(), false);
+    const int handle = fields.IndexOfField(QStringLiteral("Handle"), ftInternet, true);
+    ASSERT_GE(handle, 0);
+    const int met = fields.IndexOfField(QStringLiteral("Met"), ftDate, true);
+    EXPECT_GE(met, 0);
+    EXPECT_EQ(fields.FindField(ContactField::MobilePhone)->Name(), mobile);
+    TSyncInfoList map(db.get(), stAndroid);
+    map.Load(AppClient, AnSMapContactFieldTypes);
+    EXPECT_EQ(map.Count(), 2);
+    const int m = map.IndexOfSyncInfo(qint64(8589934669LL), false);
+    ASSERT_GE(m, 0);
+    EXPECT_EQ(map.Get(m)->idLocalRecord(), fields.Get(handle)->idField());
+    // Nothing of the built-in field goes back.
+    EXPECT_EQ(sentOps().filter(QStringLiteral("type:")), QStringList());
+}
+
+// Changed on both sides: the change list asks; confirmed, the app's version is taken, cancelled
+// the pair stays as it was and comes up again.
+TEST_F(AndroidContactsSyncTest, AContactChangedOnBothSidesGoesToTheChangeList)
+{
+    for (const bool confirm : {true, false}) {
+        SCOPED_TRACE(confirm);
+        TearDown();
+        SetUp();
+        const qint64 ada = addContact({{ContactField::FirstName, QStringLiteral("Ada")},
+                                       {ContactField::LastName, QStringLiteral("Lovelace")}});
+        ASSERT_TRUE(startRun(profile()));
+        ASSERT_TRUE(startApp(0, QJsonObject{})) << app->Errors().toStdString();
+        ASSERT_TRUE(syncFull(1));
+        const QJsonObject all = appStore();
+        {
+            TContactList list(db.get(), false, false, false);
+            list.Load(QString::number(ada));
+            ASSERT_EQ(list.Count(), 1);
+            list.Get(0)->SetFieldByID(ContactField::Company, QStringLiteral("here"));
+            list.Store(false);
+        }
+        QJsonObject changed = all.value("qrvlContacts").toArray()[0].toObject();
+        changed["company"] = QStringLiteral("on the phone");
+        changed["lastChanged"] = utcNow(120);
+        QJsonObject next = all;
+        next["qrvlContacts"] = QJsonArray{changed};
+        ASSERT_TRUE(startApp(0, next)) << app->Errors().toStdString();
+        int offered = 0;
+        QString shown;
+        SyncPromptHooks().ShowSyncChangeList = [&](std::vector<TSyncItems> &Items, const QString &,
+                                                   const QString &) {
+            offered = int(Items.size());
+            if (!Items.empty()) {
+                shown = Items[0].FullText;
+                Items[0].Action = saTakePhone;
+            }
+            return confirm;
+        };
+        ASSERT_TRUE(syncFull(1));
+        EXPECT_EQ(offered, 1);
+        EXPECT_TRUE(shown.contains(QLatin1String("on the phone"))) << shown.toStdString();
+        TContactList list(db.get(), false, false, false);
+        list.Load(QString::number(ada));
+        ASSERT_EQ(list.Count(), 1);
+        EXPECT_EQ(list.Get(0)->GetFieldByID(ContactField::Company),
+                  confirm ? QStringLiteral("on the phone") : QStringLiteral("here"));
+        offered = 0;
+        ASSERT_TRUE(syncFull(2));
+        EXPECT_EQ(offered, confirm ? 0 : 1);
+    }
+}
+
 } // namespace androidcontactsync
