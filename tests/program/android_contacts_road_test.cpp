@@ -102,6 +102,10 @@ TEST_F(AndroidContactsRoadTest, TheAppsContactsWithTheirOwnFieldAndGroupsShowInT
     EXPECT_TRUE(groupNames.contains("Sailing club")) << groupNames.join(u',').toStdString();
     EXPECT_TRUE(groupNames.contains("Crew")) << groupNames.join(u',').toStdString();
 
+    // The app's nested group shows under its parent.
+    contacts->GroupsVT->expandAll();
+    qrvltest::saveScreenshot(form.get(), QStringLiteral("android_contacts_list"));
+
     // Ada's card holds the app's own field with its number.
     int ada = -1;
     for (int row = 0; row < contacts->ContactsModel->rowCount(); ++row)
