@@ -275,22 +275,7 @@ int main(int argc, char **argv)
             return QStringLiteral("TEL;TYPE=X-BOAT:%1\r\nEMAIL:%2@example.org\r\nX-SHOE-SIZE:%3\r\n")
                 .arg(asbBoat(I), PhoneBenchFirst(I), asbShoe(I));
         });
-        PhoneBenchVdirsyncer(files, QStringLiteral("discover"));
-        QElapsedTimer timer;
-        timer.start();
-        PhoneBenchVdirsyncer(files, QStringLiteral("sync"));
-        const double theirFirst = PhoneBenchSeconds(timer);
-        if (QDir(files + QStringLiteral("/b/events")).entryList(QDir::Files).size() != count ||
-            QDir(files + QStringLiteral("/b/contacts")).entryList(QDir::Files).size() != count)
-            throw Exception(QStringLiteral("vdirsyncer did not copy every record"));
-        timer.start();
-        PhoneBenchVdirsyncer(files, QStringLiteral("sync"));
-        const double theirAgain = PhoneBenchSeconds(timer);
-        std::printf("vdirsyncer: first sync %.2f s, no change %.2f s\n", theirFirst, theirAgain);
-        const double oursRate = 2 * count / oursFirst;
-        const double theirRate = 2 * count / theirFirst;
-        std::printf("androidsync: ours %.0f records/s, vdirsyncer %.0f records/s, ratio %.2f\n", oursRate,
-                    theirRate, oursRate / theirRate);
+        PhoneBenchCompare("androidsync", files, count, oursFirst);
     } catch (const std::exception &e) {
         std::fprintf(stderr, "qrvl_bench_androidsync: %s\n", e.what());
         return 1;

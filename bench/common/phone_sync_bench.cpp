@@ -16,6 +16,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <thread>
 
 double PhoneBenchSeconds(const QElapsedTimer &Timer)
@@ -170,4 +171,24 @@ void PhoneBenchVdirsyncer(const QString &Folder, const QString &Command)
         process.exitCode() != 0)
         throw Exception(QStringLiteral("vdirsyncer %1 failed: ").arg(Command) +
                         QString::fromLocal8Bit(process.readAll()).right(2000));
+}
+
+void PhoneBenchCompare(const char *Name, const QString &Folder, int Count, double OursFirst)
+{
+    PhoneBenchVdirsyncer(Folder, QStringLiteral("discover"));
+    QElapsedTimer timer;
+    timer.start();
+    PhoneBenchVdirsyncer(Folder, QStringLiteral("sync"));
+    const double theirFirst = PhoneBenchSeconds(timer);
+    if (QDir(Folder + QStringLiteral("/b/events")).entryList(QDir::Files).size() != Count ||
+        QDir(Folder + QStringLiteral("/b/contacts")).entryList(QDir::Files).size() != Count)
+        throw Exception(QStringLiteral("vdirsyncer did not copy every record"));
+    timer.start();
+    PhoneBenchVdirsyncer(Folder, QStringLiteral("sync"));
+    const double theirAgain = PhoneBenchSeconds(timer);
+    std::printf("vdirsyncer: first sync %.2f s, no change %.2f s\n", theirFirst, theirAgain);
+    const double oursRate = 2 * Count / OursFirst;
+    const double theirRate = 2 * Count / theirFirst;
+    std::printf("%s: ours %.0f records/s, vdirsyncer %.0f records/s, ratio %.2f\n", Name, oursRate, theirRate,
+                oursRate / theirRate);
 }

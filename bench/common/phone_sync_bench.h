@@ -33,3 +33,7 @@ void PhoneBenchWriteFiles(const QString &Folder, int Count,
                           const std::function<QString(int)> &CardLines = {});
 // One vdirsyncer command on Folder's configuration, its questions answered yes; throws on failure.
 void PhoneBenchVdirsyncer(const QString &Folder, const QString &Command);
+// vdirsyncer's first sync (every record copied, else it throws) and no-change sync of the files
+// PhoneBenchWriteFiles wrote below Folder, printed, then the last line comparing Name's first sync
+// of as many records (OursFirst seconds) with vdirsyncer's.
+void PhoneBenchCompare(const char *Name, const QString &Folder, int Count, double OursFirst);

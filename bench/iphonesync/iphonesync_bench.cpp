@@ -184,22 +184,7 @@ int main(int argc, char **argv)
 
         const QString files = folder.filePath(QStringLiteral("vdirsyncer"));
         PhoneBenchWriteFiles(files, count);
-        PhoneBenchVdirsyncer(files, QStringLiteral("discover"));
-        QElapsedTimer timer;
-        timer.start();
-        PhoneBenchVdirsyncer(files, QStringLiteral("sync"));
-        const double theirFirst = PhoneBenchSeconds(timer);
-        if (QDir(files + QStringLiteral("/b/events")).entryList(QDir::Files).size() != count ||
-            QDir(files + QStringLiteral("/b/contacts")).entryList(QDir::Files).size() != count)
-            throw Exception(QStringLiteral("vdirsyncer did not copy every record"));
-        timer.start();
-        PhoneBenchVdirsyncer(files, QStringLiteral("sync"));
-        const double theirAgain = PhoneBenchSeconds(timer);
-        std::printf("vdirsyncer: first sync %.2f s, no change %.2f s\n", theirFirst, theirAgain);
-        const double oursRate = 2 * count / oursFirst;
-        const double theirRate = 2 * count / theirFirst;
-        std::printf("iphonesync: ours %.0f records/s, vdirsyncer %.0f records/s, ratio %.2f\n", oursRate,
-                    theirRate, oursRate / theirRate);
+        PhoneBenchCompare("iphonesync", files, count, oursFirst);
     } catch (const std::exception &e) {
         std::fprintf(stderr, "qrvl_bench_iphonesync: %s\n", e.what());
         return 1;
