@@ -5,6 +5,7 @@
 #include "tests/sync/android/android_sync_run_rig.h"
 
 #include "db/database.h"
+#include "items/core/item_services.h"
 #include "items/core/item_types.h"
 #include "items/modules/contact_field_ids.h"
 #include "items/modules/contact_fields.h"
@@ -594,6 +595,41 @@ TEST_F(AndroidContactsSyncTest, AContactChangedOnBothSidesGoesToTheChangeList)
         ASSERT_TRUE(syncFull(2));
         EXPECT_EQ(offered, confirm ? 0 : 1);
     }
+}
+
+// A member the other side does not hold is left out: a private contact stays here, and the group
+// goes to the app without it.
+TEST_F(AndroidContactsSyncTest, AGroupGoesToTheAppWithoutTheMembersItDoesNotHold)
+{
+    // Private items stay on this computer.
+    ItemModelSettings().ExportPrivate = false;
+    struct TRestore
+    {
+        ~TRestore() { ItemModelSettings().ExportPrivate = true; }
+    } restore;
+    const qint64 ada = addContact({{ContactField::FirstName, QStringLiteral("Ada")}});
+    const qint64 eve = addContact({{ContactField::FirstName, QStringLiteral("Eve")}});
+    {
+        TContactList list(db.get(), false, false, false);
+        list.Load(QString::number(eve));
+        ASSERT_EQ(list.Count(), 1);
+        list.Get(0)->SetAccess(0);
+        list.Store(false);
+        ASSERT_FALSE(list.Get(0)->CanExport());
+    }
+    addGroup(QStringLiteral("Navy"), {QString::number(ada), QString::number(eve)});
+    ASSERT_TRUE(startRun(profile()));
+    ASSERT_TRUE(startApp(0, QJsonObject{})) << app->Errors().toStdString();
+    ASSERT_TRUE(syncFull(1));
+    auto people = appRecords("qrvlContacts", "firstName");
+    ASSERT_EQ(people.size(), 1u);
+    ASSERT_EQ(people.count("Ada"), 1u);
+    auto teams = appRecords("qrvlGroups", "name");
+    ASSERT_EQ(teams.count("Navy"), 1u);
+    EXPECT_EQ(teams["Navy"].value("contactIDs").toString(), people["Ada"].value("id").toString());
+    // The program keeps both members.
+    TContactList groupList(db.get(), true, false, false);
+    EXPECT_EQ(groups(groupList)["Navy"]->Contacts().size(), 2);
 }
 
 } // namespace androidcontactsync
