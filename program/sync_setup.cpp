@@ -6,6 +6,7 @@
 #include "sync/android/android_sync_todos.h"
 #include "sync/android/android_sync_phonebook.h"
 #include "sync/android/android_sync_notes.h"
+#include "sync/android/android_sync_contacts.h"
 #include "sync/cloud/cloud_sync_thread.h"
 #include "sync/framework/sync_hooks.h"
 #include "sync/framework/sync_registry.h"
@@ -79,6 +80,7 @@ void InstallSyncFramework()
     InstallAndroidToDoPasses();
     InstallAndroidPhoneBookPasses();
     InstallAndroidNotePasses();
+    InstallAndroidContactPasses();
 
     TSyncPromptHooks &prompts = SyncPromptHooks();
     prompts.AskLogin = [](const QString &Caption, QString &Login, QString &Password, bool &Remember) {

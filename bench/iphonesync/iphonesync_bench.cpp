@@ -5,6 +5,7 @@
 // compares the first syncs.
 
 #include "bench/common/bench_database.h"
+#include "bench/common/phone_sync_bench.h"
 
 #include "app/core/exception.h"
 #include "app/core/language.h"
@@ -47,46 +48,19 @@ const QString ipbUUID = QStringLiteral("0F3C-PHONE-7");
 // Records in one part of the phone's answer.
 constexpr int ipbPartSize = 200;
 
-double ipbSeconds(const QElapsedTimer &Timer)
-{
-    return double(Timer.nsecsElapsed()) / 1e9;
-}
-
 QJsonArray ipbUtc(const QDateTime &At)
 {
     const QDateTime utc = At.toUTC();
     return {utc.date().year(), utc.date().month(), utc.date().day(), utc.time().hour(), utc.time().minute()};
 }
 
-struct TBenchEvent
-{
-    QString Title;
-    QDateTime Start, End;
-};
-
-TBenchEvent ipbEvent(int I)
-{
-    const QDate day = QDate::currentDate().addDays(I % 365 - 120);
-    const QDateTime start(day, QTime(8 + I % 9, (I % 4) * 15), Qt::UTC);
-    return {QStringLiteral("Event %1").arg(I), start, start.addSecs(3600 + (I % 3) * 1800)};
-}
-
-QString ipbFirst(int I)
-{
-    return QStringLiteral("First%1").arg(I);
-}
-QString ipbLast(int I)
-{
-    return QStringLiteral("Last%1").arg(I);
-}
-
 QJsonObject ipbPhoneStore(int Count)
 {
     QJsonArray contacts, events;
     for (int i = 0; i < Count; ++i) {
-        contacts.append(
-            QJsonObject{{"recordId", i + 1}, {"firstName", ipbFirst(i)}, {"lastName", ipbLast(i)}});
-        const TBenchEvent e = ipbEvent(i);
+        contacts.append(QJsonObject{
+            {"recordId", i + 1}, {"firstName", PhoneBenchFirst(i)}, {"lastName", PhoneBenchLast(i)}});
+        const TPhoneBenchEvent e = PhoneBenchEvent(i);
         events.append(QJsonObject{{"recordId", QStringLiteral("e%1").arg(i)},
                                   {"title", e.Title},
                                   {"calendarId", "c1"},
@@ -96,13 +70,6 @@ QJsonObject ipbPhoneStore(int Count)
     return {{"calendars", QJsonArray{QJsonObject{{"recordId", "c1"}, {"title", "Home"}, {"default", 1}}}},
             {"contacts", contacts},
             {"events", events}};
-}
-
-void ipbWrite(const QString &Path, const QByteArray &Bytes)
-{
-    QFile file(Path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(Bytes) != Bytes.size())
-        throw Exception(QStringLiteral("cannot write ") + Path);
 }
 
 // The documents the phone answers the two requests with, as the test phone writes them.
@@ -134,73 +101,6 @@ QByteArray ipbPhoneAnswers(const QString &Store, const QString &Folder)
     return file.readAll();
 }
 
-// Seconds a loopback TCP connection takes to carry Bytes to a peer that sends them back.
-double ipbEchoSeconds(const QByteArray &Bytes)
-{
-    const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    inet_pton(AF_INET, "127.0.0.1", &address.sin_addr);
-    socklen_t size = sizeof address;
-    if (bind(listener, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0 ||
-        listen(listener, 1) != 0 || getsockname(listener, reinterpret_cast<sockaddr *>(&address), &size) != 0)
-        throw Exception(QStringLiteral("no loopback listener"));
-    std::thread echo([listener] {
-        const int peer = accept(listener, nullptr, nullptr);
-        char buffer[65536];
-        ssize_t got;
-        while ((got = read(peer, buffer, sizeof buffer)) > 0)
-            for (ssize_t sent = 0; sent < got;) {
-                const ssize_t n = write(peer, buffer + sent, size_t(got - sent));
-                if (n <= 0)
-                    break;
-                sent += n;
-            }
-        ::close(peer);
-    });
-    const int client = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    QElapsedTimer timer;
-    timer.start();
-    if (::connect(client, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0)
-        throw Exception(QStringLiteral("no loopback connection"));
-    std::thread writer([client, &Bytes] {
-        for (qsizetype sent = 0; sent < Bytes.size();) {
-            const ssize_t n = write(client, Bytes.constData() + sent, size_t(Bytes.size() - sent));
-            if (n <= 0)
-                break;
-            sent += n;
-        }
-        shutdown(client, SHUT_WR);
-    });
-    qsizetype back = 0;
-    char buffer[65536];
-    ssize_t got;
-    while ((got = read(client, buffer, sizeof buffer)) > 0)
-        back += got;
-    const double seconds = ipbSeconds(timer);
-    writer.join();
-    echo.join();
-    ::close(client);
-    ::close(listener);
-    if (back != Bytes.size())
-        throw Exception(QStringLiteral("the echo lost bytes"));
-    return seconds;
-}
-
-// Waits for Done, handling the main thread's events; false after Ms milliseconds.
-bool ipbWait(const std::function<bool()> &Done, int Ms)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!Done()) {
-        if (timer.elapsed() > Ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(2);
-    }
-    return true;
-}
-
 // Seconds from the phone's connection to its leaving after the end of the run.
 double ipbRun(TPeerProcess &Phone, TSynchrThread &Thread, const char *What)
 {
@@ -209,10 +109,10 @@ double ipbRun(TPeerProcess &Phone, TSynchrThread &Thread, const char *What)
     timer.start();
     if (!Phone.Command("connect leave-on-end", "connected", 10000))
         throw Exception(QStringLiteral("the phone did not connect"));
-    if (!ipbWait([&] { return !Thread.GetStatusText().contains(waiting); }, 60000) ||
-        !ipbWait([&] { return Thread.GetStatusText().contains(waiting); }, 3600 * 1000))
+    if (!PhoneBenchWait([&] { return !Thread.GetStatusText().contains(waiting); }, 60000) ||
+        !PhoneBenchWait([&] { return Thread.GetStatusText().contains(waiting); }, 3600 * 1000))
         throw Exception(QStringLiteral("the %1 did not end").arg(QLatin1String(What)));
-    const double seconds = ipbSeconds(timer);
+    const double seconds = PhoneBenchSeconds(timer);
     if (!Thread.StatusText().isEmpty())
         throw Exception(QStringLiteral("the %1 failed: %2").arg(QLatin1String(What), Thread.StatusText()));
     return seconds;
@@ -227,63 +127,6 @@ void ipbRequireMappings(TDB &DB, qint32 Database, int Count, const char *What)
                             .arg(map.Count())
                             .arg(QLatin1String(What))
                             .arg(Count));
-}
-
-// The same records as vCard and iCalendar files in two folders of one storage each.
-void ipbWriteFiles(const QString &Folder, int Count)
-{
-    const QString contacts = Folder + QStringLiteral("/a/contacts");
-    const QString events = Folder + QStringLiteral("/a/events");
-    QDir().mkpath(contacts);
-    QDir().mkpath(events);
-    QDir().mkpath(Folder + QStringLiteral("/b/contacts"));
-    QDir().mkpath(Folder + QStringLiteral("/b/events"));
-    const auto stamp = [](const QDateTime &At) {
-        return At.toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
-    };
-    for (int i = 0; i < Count; ++i) {
-        ipbWrite(
-            contacts + QStringLiteral("/c%1.vcf").arg(i),
-            QStringLiteral("BEGIN:VCARD\r\nVERSION:3.0\r\nUID:bench-contact-%1\r\nN:%2;%3;;;\r\nFN:%3 %2\r\n"
-                           "END:VCARD\r\n")
-                .arg(i)
-                .arg(ipbLast(i), ipbFirst(i))
-                .toUtf8());
-        const TBenchEvent e = ipbEvent(i);
-        ipbWrite(events + QStringLiteral("/e%1.ics").arg(i),
-                 QStringLiteral("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//bench//EN\r\nBEGIN:VEVENT\r\n"
-                                "UID:bench-event-%1\r\nDTSTAMP:%2\r\nDTSTART:%2\r\nDTEND:%3\r\nSUMMARY:%4\r\n"
-                                "END:VEVENT\r\nEND:VCALENDAR\r\n")
-                     .arg(i)
-                     .arg(stamp(e.Start), stamp(e.End), e.Title)
-                     .toUtf8());
-    }
-    QString config = QStringLiteral("[general]\nstatus_path = \"%1/status/\"\n").arg(Folder);
-    for (const char *kind : {"contacts", "events"}) {
-        const QString k = QString::fromLatin1(kind);
-        const QString ext = k == u"contacts" ? QStringLiteral(".vcf") : QStringLiteral(".ics");
-        config += QStringLiteral("\n[pair %1]\na = \"%1_a\"\nb = \"%1_b\"\ncollections = null\n").arg(k);
-        for (const char *side : {"a", "b"})
-            config +=
-                QStringLiteral(
-                    "\n[storage %1_%2]\ntype = \"filesystem\"\npath = \"%3/%2/%1/\"\nfileext = \"%4\"\n")
-                    .arg(k, QLatin1String(side), Folder, ext);
-    }
-    ipbWrite(Folder + QStringLiteral("/config"), config.toUtf8());
-}
-
-void ipbVdirsyncer(const QString &Folder, const QString &Command)
-{
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(QStringLiteral("vdirsyncer"),
-                  {QStringLiteral("-c"), Folder + QStringLiteral("/config"), Command});
-    process.write("y\ny\ny\ny\n");
-    process.closeWriteChannel();
-    if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit ||
-        process.exitCode() != 0)
-        throw Exception(QStringLiteral("vdirsyncer %1 failed: ").arg(Command) +
-                        QString::fromLocal8Bit(process.readAll()).right(2000));
 }
 
 } // namespace
@@ -313,7 +156,7 @@ int main(int argc, char **argv)
         p->Store(false);
 
         const QString store = folder.filePath(QStringLiteral("phone.json"));
-        ipbWrite(store, QJsonDocument(ipbPhoneStore(count)).toJson(QJsonDocument::Compact));
+        PhoneBenchWrite(store, QJsonDocument(ipbPhoneStore(count)).toJson(QJsonDocument::Compact));
         const QByteArray answers = ipbPhoneAnswers(store, folder.path());
         TPeerProcess phone(SystemPython(), {QStringLiteral(QRVL_SOURCE_DIR "/tests/servers/fake_iphone.py"),
                                             store, QString::number(port), QString::number(ipbPartSize)});
@@ -322,7 +165,7 @@ int main(int argc, char **argv)
 
         TSynchrThread thread(p->idThreadParam(), db.DB(), false);
         thread.Start();
-        if (!ipbWait([&] { return thread.HintText().contains(QString::number(port)); }, 30000))
+        if (!PhoneBenchWait([&] { return thread.HintText().contains(QString::number(port)); }, 30000))
             throw Exception(QStringLiteral("the profile's server did not listen"));
         const double oursFirst = ipbRun(phone, thread, "first sync");
         ipbRequireMappings(db.DB(), iPSMapContacts, count, "contact");
@@ -337,26 +180,11 @@ int main(int argc, char **argv)
                     answers.size() / 1e6);
         std::printf("ours: first sync %.2f s, no change %.2f s, peak memory %.0f MB\n", oursFirst, oursAgain,
                     usage.ru_maxrss / 1024.0);
-        std::printf("loopback echo of the phone's answers: %.3f s\n", ipbEchoSeconds(answers));
+        std::printf("loopback echo of the phone's answers: %.3f s\n", PhoneBenchEchoSeconds(answers));
 
         const QString files = folder.filePath(QStringLiteral("vdirsyncer"));
-        ipbWriteFiles(files, count);
-        ipbVdirsyncer(files, QStringLiteral("discover"));
-        QElapsedTimer timer;
-        timer.start();
-        ipbVdirsyncer(files, QStringLiteral("sync"));
-        const double theirFirst = ipbSeconds(timer);
-        if (QDir(files + QStringLiteral("/b/events")).entryList(QDir::Files).size() != count ||
-            QDir(files + QStringLiteral("/b/contacts")).entryList(QDir::Files).size() != count)
-            throw Exception(QStringLiteral("vdirsyncer did not copy every record"));
-        timer.start();
-        ipbVdirsyncer(files, QStringLiteral("sync"));
-        const double theirAgain = ipbSeconds(timer);
-        std::printf("vdirsyncer: first sync %.2f s, no change %.2f s\n", theirFirst, theirAgain);
-        const double oursRate = 2 * count / oursFirst;
-        const double theirRate = 2 * count / theirFirst;
-        std::printf("iphonesync: ours %.0f records/s, vdirsyncer %.0f records/s, ratio %.2f\n", oursRate,
-                    theirRate, oursRate / theirRate);
+        PhoneBenchWriteFiles(files, count);
+        PhoneBenchCompare("iphonesync", files, count, oursFirst);
     } catch (const std::exception &e) {
         std::fprintf(stderr, "qrvl_bench_iphonesync: %s\n", e.what());
         return 1;

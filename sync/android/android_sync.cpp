@@ -233,6 +233,7 @@ void TAndroidSync::resetKinds()
     AttachmentOwner.reset();
     AttachmentSyncInfos.reset();
     AttachmentIDsToRequest.clear();
+    ContactRun.reset();
 }
 
 void TAndroidSync::ClientDisconnected()

@@ -40,6 +40,7 @@ struct TAnSPasswordRun;
 struct TAnSToDoRun;
 class TQRVLItemList;
 struct TAnSNoteRun;
+class TAnSContactRun;
 class TAnSQRVLCategory;
 class TSyncInfo;
 class TSyncInfoList;
@@ -205,6 +206,9 @@ public:
     void PhoneBookReceived();
     // The notes kind between its two answers (android_sync_notes.h).
     std::shared_ptr<TAnSNoteRun> NoteRun;
+
+    // The full contacts kind between its two answers; null outside it.
+    std::shared_ptr<TAnSContactRun> ContactRun;
 
 private:
     void startNextKind();

@@ -71,9 +71,10 @@ protected:
             return thread && thread->HintText().contains(QStringLiteral("Port: ") + QString::number(Port));
         });
     }
-    // The test app on Port with the store Content; it connects and leaves when the sync ended.
+    // The test app on Port with the store Content; it connects (with Switches) and leaves when the
+    // sync ended.
     // False unless the run reached its end.
-    bool appSyncs(quint16 Port, const QJsonObject &Content)
+    bool appSyncs(quint16 Port, const QJsonObject &Content, const QByteArray &Switches = "leave-on-end")
     {
         const QString store = dir.filePath(QStringLiteral("events-app.json"));
         {
@@ -86,7 +87,7 @@ protected:
             SystemPython(),
             QStringList{qrvltest::sourceDir() + QStringLiteral("/tests/servers/fake_android.py"), store,
                         QString::number(Port)});
-        if (!app->Started() || !app->Command("connect leave-on-end", "connected", 20000))
+        if (!app->Started() || !app->Command("connect " + Switches, "connected", 20000))
             return false;
         return qrvltest::waitUntil(
             [&] {

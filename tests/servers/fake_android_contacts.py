@@ -15,9 +15,18 @@ contacts, with "count" the number of all contacts; a request by ids (21/0 with "
 dump shows them as "ids") gets the contacts of those ids in the order asked, the bare 21/0 the
 field types and groups alone. The desktop's lists 22 are
 answered with statuses as the other lists (the switches missing-statuses, error-first and
-close-mid-page hold for them too).
+close-mid-page hold for them too). What they carry with code 0 is kept as the app would: an added
+record under the id the computer gave it, a changed one replaced, a deleted one removed, each with
+"lastChanged" now; dump shows the operations' fields under "ops" (with "kind", the element name).
 """
+import socket
+import xml.etree.ElementTree as ET
+from datetime import datetime, timezone
 from xml.sax.saxutils import escape
+
+# Entry elements that stand in lists even when there is one.
+_LISTED = {"phone", "internetField", "address", "additionalField"}
+_STORE = {"type": "fieldTypes", "group": "qrvlGroups", "contact": "qrvlContacts"}
 
 
 def _command(type_, id_, body):
@@ -82,8 +91,61 @@ def _by_ids(app, conn, opts, root, entry):
     return _page(app, [by_id[i] for i in ids if i in by_id], False, len(ids), not ids)
 
 
+def _value(element):
+    """An element of an operation as the store keeps it: text, or a dict of its children."""
+    if not len(element):
+        return element.text or ""
+    value = {}
+    for child in element:
+        if child.tag in _LISTED:
+            value.setdefault(child.tag, []).append(_value(child))
+        else:
+            value[child.tag] = _value(child)
+    return value
+
+
+def _apply(app, root, statuses):
+    now = datetime.now(timezone.utc).strftime("%Y-%m-%d %H:%M:%S")
+    for container in root:
+        for op in container:
+            if op.find("opNum") is None or op.tag not in _STORE:
+                continue
+            num = op.findtext("opNum")
+            if statuses.get(num) != "0":
+                continue
+            records = app.store.setdefault(_STORE[op.tag], [])
+            fields = {c.tag: _value(c) for c in op if c.tag not in ("opNum", "operation")}
+            old_id = fields.get("id")
+            at = [i for i, r in enumerate(records) if str(r.get("id")) == old_id]
+            operation = op.findtext("operation")
+            if operation == "2":
+                for i in reversed(at):
+                    del records[i]
+                continue
+            fields["lastChanged"] = now
+            if not at:
+                records.append(fields)
+            else:
+                records[at[-1]] = fields
+
+
+def _changes(app, conn, opts, root, entry):
+    answered = sum(1 for e in app.received if e.get("type") == 22)
+    after = next((o.split("=", 1)[1] for o in opts if o.startswith("close-after-pages=")), "-1")
+    if "close-mid-page" in opts or answered == int(after):
+        conn.shutdown(socket.SHUT_RDWR)
+        return None
+    entry["ops"], reply = app.list_reply(22, root, opts)
+    kinds = {op.findtext("opNum"): op.tag for container in root for op in container}
+    for op in entry["ops"]:
+        op["kind"] = kinds.get(str(op["opNum"]), "")
+    statuses = {s.findtext("opNum"): s.findtext("code") for s in ET.fromstring(reply).iter("status")}
+    _apply(app, root, statuses)
+    return reply
+
+
 def register(handlers, lists):
     handlers[(21, 2)] = _first_page
     handlers[(21, 1)] = _next_page
     handlers[(21, 0)] = _by_ids
-    lists.add(22)
+    handlers[(22, 0)] = _changes
