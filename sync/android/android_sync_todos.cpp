@@ -26,19 +26,6 @@ enum : int {
     txtConflictsCaption = 1208,
 };
 
-TAnSRules runRules(TAndroidSync &Sync)
-{
-    TAnSRules rules;
-    rules.Direction = Sync.Direction;
-    rules.DeleteItems = Sync.DeleteItems;
-    rules.ConflictReplace = Settings::Sync.ConflictReplace;
-    TAndroidServerExt *server = &Sync.Server();
-    rules.Log = [server](const QString &Text) { server->Log(Text); };
-    rules.LogFile = [](const QString &Text) { AddLogLine(Text); };
-    rules.Stopped = [&Sync] { return Sync.Stopped(); };
-    return rules;
-}
-
 void rollback(TDB &DB)
 {
     if (DB.Connected() && DB.InTransaction(1))
@@ -85,7 +72,7 @@ bool SameToDo(const TAnSTask &Record, const TToDo &ToDo, const TSyncInfoList &Li
 
 TAnSToDoRun::TAnSToDoRun(TAndroidSync &Sync)
     : ListMap(&Sync.DB(), stAndroid), FieldMap(&Sync.DB(), stAndroid), ContactMap(&Sync.DB(), stAndroid),
-      Map(&Sync.DB(), stAndroid), Rules(runRules(Sync)), Merge(Map, Kind, Rules)
+      Map(&Sync.DB(), stAndroid), Rules(AnSRunRules(Sync)), Merge(Map, Kind, Rules)
 {
     TAndroidSync *sync = &Sync;
     Ids.LocalList = [this](qint64 Phone, qint64 &Local) { return AnSMappedLocal(&ListMap, Phone, Local); };
@@ -202,7 +189,7 @@ bool TAndroidSync::SyncToDoLists(TSyncInfoList &Map)
     };
     kind.AddPhone = [this] { return Tasks().AddTaskList(); };
 
-    return storedPass(*FDB, Map, items, phone, kind, runRules(*this), QStringLiteral("ToDoListStore"),
+    return storedPass(*FDB, Map, items, phone, kind, AnSRunRules(*this), QStringLiteral("ToDoListStore"),
                       QStringLiteral("Sync ToDoLists OK"), [&lists] { lists.Store(true); });
 }
 
@@ -251,7 +238,7 @@ bool TAndroidSync::SyncTaskFields(TSyncInfoList &Map)
     };
     kind.AddPhone = [this] { return Tasks().AddTaskFieldType(); };
 
-    return storedPass(*FDB, Map, items, phone, kind, runRules(*this), QStringLiteral("FieldStore"),
+    return storedPass(*FDB, Map, items, phone, kind, AnSRunRules(*this), QStringLiteral("FieldStore"),
                       QStringLiteral("Sync TaskFields OK"), [&fields] { fields.Store(true); });
 }
 

@@ -55,13 +55,7 @@ TEST_F(AndroidContactsRoadTest, TheAppsContactsWithTheirOwnFieldAndGroupsShowInT
     const quint16 port = freePort();
     ASSERT_NE(port, 0);
     const qint32 profile = pairedProfile(port, {itContact});
-    QAction *entry = syncMenuEntry(QStringLiteral("Zoë's phone"));
-    ASSERT_NE(entry, nullptr);
-    entry->trigger();
-    ASSERT_TRUE(qrvltest::waitUntil([&] {
-        TBaseSynchrThread *thread = synctest::listedThreadOf(profile);
-        return thread && thread->HintText().contains(QStringLiteral("Port: ") + QString::number(port));
-    }));
+    ASSERT_TRUE(startedFromMenu(profile, port));
 
     const QJsonArray types{QJsonObject{{"id", "7001"}, {"name", "Boat"}, {"section", "1"}, {"isDate", "0"}}};
     const QJsonArray groups{

@@ -67,13 +67,7 @@ TEST_F(AndroidPasswordsRoadTest, TheMasterPasswordIsAskedAndTheAppsEntriesShowIn
     const quint16 port = freePort();
     ASSERT_NE(port, 0);
     const qint32 profile = pairedProfile(port, {itPassEntry});
-    QAction *entry = syncMenuEntry(QStringLiteral("Zoë's phone"));
-    ASSERT_NE(entry, nullptr);
-    entry->trigger();
-    ASSERT_TRUE(qrvltest::waitUntil([&] {
-        TBaseSynchrThread *thread = synctest::listedThreadOf(profile);
-        return thread && thread->HintText().contains(QStringLiteral("Port: ") + QString::number(port));
-    }));
+    ASSERT_TRUE(startedFromMenu(profile, port));
 
     int prompts = 0;
     QString prompt;

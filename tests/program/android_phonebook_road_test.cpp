@@ -88,13 +88,7 @@ TEST_F(AndroidPhoneBookRoadTest, ThePhonesContactsShowInTheContactsWindowAndACon
     const quint16 port = freePort();
     ASSERT_NE(port, 0);
     const qint32 profile = pairedProfile(port, {itContact});
-    QAction *entry = syncMenuEntry(QStringLiteral("Zoë's phone"));
-    ASSERT_NE(entry, nullptr);
-    entry->trigger();
-    ASSERT_TRUE(qrvltest::waitUntil([&] {
-        TBaseSynchrThread *thread = synctest::listedThreadOf(profile);
-        return thread && thread->HintText().contains(QStringLiteral("Port: ") + QString::number(port));
-    }));
+    ASSERT_TRUE(startedFromMenu(profile, port));
     const QJsonArray phone{phoneContact(11, "Jörg", "Brandt", "0160 111"),
                            phoneContact(12, "Carla", "Lind", "0160 222")};
     ASSERT_TRUE(appSyncs(port, QJsonObject{{"contacts", phone}}));

@@ -70,13 +70,7 @@ TEST_F(AndroidToDosRoadTest, TheAppsToDoTreeWithItsFileShowsInTheToDoWindow)
     const quint16 port = freePort();
     ASSERT_NE(port, 0);
     const qint32 profile = pairedProfile(port, {itToDo});
-    QAction *entry = syncMenuEntry(QStringLiteral("Zoë's phone"));
-    ASSERT_NE(entry, nullptr);
-    entry->trigger();
-    ASSERT_TRUE(qrvltest::waitUntil([&] {
-        TBaseSynchrThread *thread = synctest::listedThreadOf(profile);
-        return thread && thread->HintText().contains(QStringLiteral("Port: ") + QString::number(port));
-    }));
+    ASSERT_TRUE(startedFromMenu(profile, port));
     const QJsonObject content{
         {"taskLists", QJsonArray{QJsonObject{{"id", "7"}, {"title", "Moving house"}, {"index", "0"}}}},
         {"tasks",
