@@ -221,6 +221,7 @@ bool TAnSPasswordRun::SyncPassGroups()
             deletes(Group);
     };
     kind.AddPhone = [&store] { return store.AddGroup(); };
+    kind.SitsOut = [](const TPassGroup &Group) { return !Group.CanExport(); };
 
     NewGroups.clear();
     if (!AnSSinglePass(GroupMap, items, phone, kind, Rules, NewGroups))

@@ -168,6 +168,10 @@ template <class Local, class Record> struct TAnSSmallKind
     std::function<Local *(const Record &)> AddLocalFor;
     std::function<void(Local &)> DeleteLocal;
     std::function<Record *()> AddPhone;
+    // When set and true for a paired item (a private one while private items stay home): the pair
+    // sits the run out, neither side copied and the mapping not renewed, so that a change on the
+    // phone is still there to take once the item may travel again.
+    std::function<bool(const Local &)> SitsOut;
 };
 
 // The mappings of the records a pass made, with their records.

@@ -106,6 +106,8 @@ bool AnSSinglePass(TSyncInfoList &Map, const std::vector<Local *> &Items, const 
         } else {
             TSyncInfo *info = Map.Get(m);
             Local *item = local.value(info->idLocalRecord(), nullptr);
+            if (item && Kind.SitsOut && Kind.SitsOut(*item))
+                item = nullptr;
             const bool phoneChanged = AnSChangedOnPhone(record.LastChanged, info->LastChanged());
             const bool localChanged =
                 item && AnSChangedInProgram(Kind.LastChanged(*item), info->LastChanged());

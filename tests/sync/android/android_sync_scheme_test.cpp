@@ -517,3 +517,39 @@ TEST_F(AndroidSchemeTest, TheSinglePassNeverLooksAtAnItemItDeleted)
         EXPECT_EQ(deleted, c.Deleted);
     }
 }
+
+// A paired item that sits the run out (a private one while private items stay home) takes nothing
+// from the phone and keeps its mapping's time, so the phone's change is still there to take
+// once the item may travel again; any other paired item takes the change and renews its pair.
+TEST_F(AndroidSchemeTest, APairThatSitsTheRunOutKeepsThePhonesChangeForLater)
+{
+    for (const bool sitsOut : {true, false}) {
+        SCOPED_TRACE(sitsOut ? "sits out" : "takes part");
+        TFreedItem item{1, QStringLiteral("one")};
+        int copiedIn = 0, copiedOut = 0;
+        TAnSSmallKind<TFreedItem, TAnSQRVLCategory> kind;
+        kind.Id = [](const TFreedItem &Item) { return Item.Id; };
+        kind.LastChanged = [](const TFreedItem &) { return TDateTime(0); };
+        kind.Same = [](const TAnSQRVLCategory &, const TFreedItem &) { return false; };
+        kind.FromPhone = [&](const TAnSQRVLCategory &, TFreedItem &) { ++copiedIn; };
+        kind.ToPhone = [&](TFreedItem &, TAnSQRVLCategory &) { ++copiedOut; };
+        if (sitsOut)
+            kind.SitsOut = [](const TFreedItem &) { return true; };
+        TSyncInfoList map(db.get(), stAndroid);
+        map.Load(4800 + int(sitsOut), AnSMapCategories);
+        map.Add(801, 1, QString(), QString());
+        map.Store(true, false);
+        ASSERT_EQ(map.Count(), 1);
+        TAnSQRVLCategory record(&server, &store);
+        record.ID = 801;
+        record.LastChanged = map.Get(0)->LastChanged() + 60 * Second;
+        TAnSMadeRecords<TAnSQRVLCategory> made;
+        std::vector<TFreedItem *> items{&item};
+        db->StartTransaction(1);
+        EXPECT_TRUE(AnSSinglePass(map, items, {&record}, kind, rules(sd2Way, true), made));
+        db->RollbackTransaction(1);
+        EXPECT_EQ(copiedIn, sitsOut ? 0 : 1);
+        EXPECT_EQ(copiedOut, 0);
+        EXPECT_EQ(map.Get(0)->Changed(), !sitsOut);
+    }
+}
