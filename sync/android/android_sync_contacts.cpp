@@ -373,10 +373,11 @@ bool TAnSContactRun::SyncContGroups()
     GroupMap.Load(server.ClientID, AnSMapContactGroups);
     log(QStringLiteral("SyncInfoCount=%1").arg(GroupMap.Count()));
     log(QStringLiteral("ContGroupsCount=%1").arg(store.QRVLContGroupCount()));
-    // A group that may not go to the phone takes no part at all.
+    // A group that may not go to the phone takes no part, unless it is paired: then it sits the
+    // run out, or its phone group would count as deleted here and go.
     std::vector<TContactGroup *> items;
     for (int i = 0; i < groups.Count(); ++i)
-        if (groups.Get(i)->CanExport())
+        if (groups.Get(i)->CanExport() || GroupMap.IndexOfSyncInfo(groups.Get(i)->idItem(), true) >= 0)
             items.push_back(static_cast<TContactGroup *>(groups.Get(i)));
     std::vector<TAnSQRVLContGroup *> phone;
     for (int i = 0; i < store.QRVLContGroupCount(); ++i)
@@ -404,8 +405,12 @@ bool TAnSContactRun::SyncContGroups()
         ContGroupToPhone(Group, Record, FIds, version);
     };
     kind.AddLocal = [&groups]() -> TContactGroup * { return static_cast<TContactGroup *>(groups.AddNew()); };
-    kind.DeleteLocal = [&deleted](TContactGroup &Group) { deleted.push_back(Group.idItem()); };
+    kind.DeleteLocal = [&deleted](TContactGroup &Group) {
+        if (Group.CanExport())
+            deleted.push_back(Group.idItem());
+    };
     kind.AddPhone = [&store] { return store.AddGroup(); };
+    kind.SitsOut = [](const TContactGroup &Group) { return !Group.CanExport(); };
 
     FNewGroups.clear();
     if (!AnSSinglePass(GroupMap, items, phone, kind, FRules, FNewGroups))

@@ -632,4 +632,33 @@ TEST_F(AndroidContactsSyncTest, AGroupGoesToTheAppWithoutTheMembersItDoesNotHold
     EXPECT_EQ(groups(groupList)["Navy"]->Contacts().size(), 2);
 }
 
+// A synced group that becomes private while private items stay home sits the next runs out: the
+// app keeps its copy (with deletions on too) and the program keeps the group.
+TEST_F(AndroidContactsSyncTest, AGroupThatBecomesPrivateStaysOnTheApp)
+{
+    ItemModelSettings().ExportPrivate = false;
+    struct TRestore
+    {
+        ~TRestore() { ItemModelSettings().ExportPrivate = true; }
+    } restore;
+    const qint64 ada = addContact({{ContactField::FirstName, QStringLiteral("Ada")}});
+    const qint64 navy = addGroup(QStringLiteral("Navy"), {QString::number(ada)});
+    ASSERT_TRUE(startRun(profile(sd2Way, true)));
+    ASSERT_TRUE(startApp(0, QJsonObject{})) << app->Errors().toStdString();
+    ASSERT_TRUE(syncFull(1));
+    ASSERT_EQ(appRecords("qrvlGroups", "name").count("Navy"), 1u);
+    {
+        TContactList list(db.get(), true, false, false);
+        list.Load(QString::number(navy));
+        ASSERT_EQ(list.Count(), 1);
+        list.Get(0)->SetAccess(0);
+        list.Store(false);
+        ASSERT_FALSE(list.Get(0)->CanExport());
+    }
+    ASSERT_TRUE(syncFull(2));
+    EXPECT_EQ(appRecords("qrvlGroups", "name").count("Navy"), 1u);
+    TContactList groupList(db.get(), true, false, false);
+    EXPECT_EQ(groups(groupList).count("Navy"), 1u);
+}
+
 } // namespace androidcontactsync
