@@ -10,6 +10,7 @@
 #include "items/modules/pass_groups.h"
 #include "sync/android/android_server_ext.h"
 #include "sync/android/android_sync.h"
+#include "sync/android/android_sync_attachments.h"
 
 namespace {
 
@@ -74,6 +75,7 @@ TAnSPasswordRun::TAnSPasswordRun(TAndroidSync &ASync, const TAnSRules &ARules)
         Full = shown->FullText();
         Entries->Delete(Entries->IndexOfItem(shown));
     };
+    AnSFillAttachmentHooks(kind, Sync);
 }
 
 bool TAnSPasswordRun::SyncPassFields()
@@ -252,6 +254,7 @@ void TAnSPasswordRun::PasswordsReceived()
         FieldMap.Store(true, false);
         Entries = std::make_unique<TPassEntryList>(&Sync.DB(), false);
         Merge = std::make_unique<TAnSItemMerge<TPassEntry, TAnSPassword>>(EntryMap, Kind, Rules);
+        AnSBeginAttachments(Sync, itPassEntry);
         Sync.DB().StartTransaction(1);
         QStringList ask;
         if (!PassEntriesSync1(ask)) {
@@ -296,6 +299,11 @@ void TAnSPasswordRun::secondStage()
         abandon();
         return;
     }
+    AnSSendKindAttachments(Sync, EntryMap);
+    if (Sync.Stopped()) {
+        abandon();
+        return;
+    }
     server.Log(QStringLiteral("PasswordsStore"));
     Sync.Passwords().SendPasswords(true);
     // An app that left meanwhile closed the database, and with it the transaction.
@@ -310,7 +318,12 @@ void TAnSPasswordRun::secondStage()
     GroupMap.Store(true, true);
     EntryMap.Store(true, true);
     Sync.DB().CommitTransaction(1);
-    Sync.KindDone(itPassEntry);
+    // The run (this object) lives on in the driver while the attachment data come.
+    TAndroidSync &sync = Sync;
+    std::shared_ptr<TAnSPasswordRun> kept(std::move(sync.PasswordRun));
+    if (AnSRequestKindAttachments(sync, *kept->Entries, kept, itPassEntry))
+        return;
+    sync.KindDone(itPassEntry);
 }
 
 void InstallAndroidPasswordPasses()

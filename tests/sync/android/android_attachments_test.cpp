@@ -17,6 +17,7 @@
 #include "items/modules/todo_lists.h"
 #include "tests/items/fresh_database.h"
 #include "tests/sync/android/android_todo_rig.h"
+#include "tests/sync/android/stored_files.h"
 
 #include <gtest/gtest.h>
 
@@ -137,12 +138,7 @@ protected:
     // Name and bytes of every stored attachment of the item, by name.
     std::map<QString, QByteArray> storedFiles(qint64 Item)
     {
-        TAttachmentList list(fresh.get(), Item);
-        LoadAttachments(list, true);
-        std::map<QString, QByteArray> files;
-        for (int i = 0; i < list.Count(); ++i)
-            files[list.Get(i)->FileName()] = list.Get(i)->Data();
-        return files;
+        return androidrun::StoredAttachmentFiles(fresh.get(), Item);
     }
     int storedMappings()
     {

@@ -7,6 +7,7 @@
 #include "app/core/datetime.h"
 #include "app/core/program_folders.h"
 #include "db/database.h"
+#include "items/core/attachments.h"
 #include "items/core/field_definitions.h"
 #include "items/core/item_services.h"
 #include "items/modules/pass_entries.h"
@@ -762,6 +763,85 @@ TEST_F(AndroidPasswordsSyncTest, AnAppLeavingInEitherPassLeavesNothingStored)
         EXPECT_EQ(mappings(AnSMapPasswords), 2);
         EXPECT_EQ(appStore().value("passwords").toArray().size(), 2);
     }
+}
+
+QJsonObject phoneFile(int Id, const QString &Name, const QByteArray &Data)
+{
+    return QJsonObject{
+        {"id", QString::number(Id)}, {"filename", Name}, {"data", QString::fromLatin1(Data.toBase64())}};
+}
+
+// A file on an entry here goes to the app with its bytes, one on the app's entry comes here
+// whole, and the next run carries no file either way.
+TEST_F(AndroidPasswordsSyncTest, FilesOfEntriesGoBothWaysAndTheNextRunCarriesNothing)
+{
+    const qint64 mail =
+        addEntry(QStringLiteral("Mail"), QStringLiteral("ann"), QStringLiteral("m"), [](TPassEntry &Entry) {
+            TAttachment *file = Entry.Attachments().AddNew();
+            file->SetFileName(QStringLiteral("recovery.txt"));
+            file->SetData(QByteArray("codes 1 2 3"));
+        });
+    const QByteArray card("\x89PNG\0card", 9);
+    const QJsonObject content{
+        {"passwords", QJsonArray{phoneEntry(7, "Bank", "bob", "b", {{"attachmentIDs", "90"}})}},
+        {"attachments", QJsonArray{phoneFile(90, "card.png", card)}}};
+    ASSERT_TRUE(startRun(passProfile()));
+    ASSERT_TRUE(startApp(0, content)) << app->Errors().toStdString();
+    ASSERT_TRUE(syncOnce(1));
+    EXPECT_TRUE(thread->StatusText().isEmpty()) << thread->StatusText().toStdString();
+
+    auto local = entries();
+    ASSERT_EQ(local.count("Bank"), 1u);
+    const qint64 bank = local["Bank"]->idItem();
+    const auto stored = storedFiles(bank);
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored.begin()->first, QStringLiteral("card.png"));
+    EXPECT_EQ(stored.begin()->second, card);
+    EXPECT_EQ(storedFiles(mail).size(), 1u);
+
+    auto files = appRecords("attachments", "filename");
+    ASSERT_EQ(files.size(), 2u) << QJsonDocument(appStore()).toJson().toStdString();
+    ASSERT_EQ(files.count("recovery.txt"), 1u);
+    EXPECT_EQ(QByteArray::fromBase64(files["recovery.txt"].value("data").toString().toLatin1()),
+              QByteArray("codes 1 2 3"));
+    EXPECT_EQ(appRecords("passwords", "title")["Mail"].value("attachmentIDs").toString(),
+              files["recovery.txt"].value("id").toString());
+    EXPECT_EQ(mappings(AnSAttachmentsMap(itPassEntry)), 2);
+
+    const int before = int(received().size());
+    ASSERT_TRUE(syncOnce(2));
+    EXPECT_TRUE(thread->StatusText().isEmpty()) << thread->StatusText().toStdString();
+    EXPECT_EQ(commands().mid(before), (QStringList{"4/7", "23/2", "12/2", "4/2"}));
+    EXPECT_EQ(storedFiles(bank), stored);
+    EXPECT_EQ(appRecords("attachments", "filename").size(), 2u);
+    EXPECT_EQ(mappings(AnSAttachmentsMap(itPassEntry)), 2);
+}
+
+// The entries are committed before their files are asked for: an app that leaves while the data
+// arrive leaves the entry without a file, and the next run fetches it whole.
+TEST_F(AndroidPasswordsSyncTest, AnAppLeavingWhileTheFilesArriveStoresNoHalfFile)
+{
+    const QByteArray keys(4000, 'k');
+    const QJsonObject content{
+        {"passwords", QJsonArray{phoneEntry(30, "Vault", "vi", "v", {{"attachmentIDs", "91"}})}},
+        {"attachments", QJsonArray{phoneFile(91, "keys.bin", keys)}}};
+    ASSERT_TRUE(startRun(passProfile()));
+    ASSERT_TRUE(startApp(0, content)) << app->Errors().toStdString();
+    ASSERT_TRUE(app->Command("connect close-mid-data", "connected", 10000));
+    ASSERT_TRUE(waitForDisconnect()) << thread->StatusText().toStdString();
+    auto local = entries();
+    ASSERT_EQ(local.count("Vault"), 1u);
+    const qint64 vault = local["Vault"]->idItem();
+    EXPECT_TRUE(storedFiles(vault).empty());
+    EXPECT_EQ(mappings(AnSAttachmentsMap(itPassEntry)), 0);
+
+    ASSERT_TRUE(syncOnce(1));
+    EXPECT_TRUE(thread->StatusText().isEmpty()) << thread->StatusText().toStdString();
+    const auto stored = storedFiles(vault);
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored.begin()->first, QStringLiteral("keys.bin"));
+    EXPECT_EQ(stored.begin()->second, keys);
+    EXPECT_EQ(mappings(AnSAttachmentsMap(itPassEntry)), 1);
 }
 
 // No log of the run holds the master password, the check text or a password field's value,

@@ -16,6 +16,7 @@
 #include "tests/common/peer_process.h"
 #include "tests/common/test_support.h"
 #include "tests/common/wait_until.h"
+#include "tests/sync/android/stored_files.h"
 #include "tests/items/schema_database.h"
 #include <gtest/gtest.h>
 #include <atomic>
@@ -184,6 +185,8 @@ protected:
             found[value.toObject().value(Name).toString()] = value.toObject();
         return found;
     }
+    // The files stored on a program item, by name, with their bytes.
+    std::map<QString, QByteArray> storedFiles(qint64 Item) { return StoredAttachmentFiles(db.get(), Item); }
     bool finishedRecord()
     {
         TStatus *status = thread->GetStatusInfo();

@@ -95,15 +95,6 @@ protected:
                 byTitle[todo->Title()] = todo;
         return byTitle;
     }
-    std::map<QString, QByteArray> storedFiles(qint64 Item)
-    {
-        TAttachmentList list(db.get(), Item);
-        LoadAttachments(list, true);
-        std::map<QString, QByteArray> files;
-        for (int i = 0; i < list.Count(); ++i)
-            files[list.Get(i)->FileName()] = list.Get(i)->Data();
-        return files;
-    }
     int mappings(qint32 Database)
     {
         TSyncInfoList map(db.get(), stAndroid);
