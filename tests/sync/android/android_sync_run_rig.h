@@ -9,6 +9,9 @@
 #include "app/core/language.h"
 #include "app/core/progress_status.h"
 #include "app/start/settings.h"
+#include "items/core/attachment_store.h"
+#include "items/core/attachments.h"
+#include "items/core/sync_info.h"
 #include "items/core/sync_profiles.h"
 #include "sync/android/android_server_ext.h"
 #include "sync/framework/sync_hooks.h"
@@ -37,6 +40,8 @@ namespace androidrun {
 
 const QString AppUUID = QStringLiteral("A-7F3C");
 const QString AppMasterPass = QStringLiteral("Kiwi-7é");
+// The app's ClientID (fake_android.py): the device of its mappings.
+constexpr qint32 AppClientID = 4711;
 
 // A port nobody listens on right now; 0 when Wanted is taken.
 inline quint16 freePort(quint16 Wanted = 0)
@@ -183,6 +188,24 @@ protected:
         for (const QJsonValue &value : QJsonDocument::fromJson(file.readAll()).object().value(Kind).toArray())
             found[value.toObject().value(Name).toString()] = value.toObject();
         return found;
+    }
+    // The stored files of an item, by name.
+    std::map<QString, QByteArray> storedFiles(qint64 Item)
+    {
+        TAttachmentList list(db.get(), Item);
+        LoadAttachments(list, true);
+        std::map<QString, QByteArray> files;
+        for (int i = 0; i < list.Count(); ++i)
+            files[list.Get(i)->FileName()] = list.Get(i)->Data();
+        return files;
+    }
+    // The program's id the app's id Phone is mapped to in Database; 0 when none.
+    qint64 localOf(qint32 Database, qint64 Phone)
+    {
+        TSyncInfoList map(db.get(), stAndroid);
+        map.Load(AppClientID, Database);
+        const int m = map.IndexOfSyncInfo(Phone, false);
+        return m < 0 ? 0 : map.Get(m)->idLocalRecord();
     }
     bool finishedRecord()
     {

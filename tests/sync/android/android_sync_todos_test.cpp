@@ -95,27 +95,11 @@ protected:
                 byTitle[todo->Title()] = todo;
         return byTitle;
     }
-    std::map<QString, QByteArray> storedFiles(qint64 Item)
-    {
-        TAttachmentList list(db.get(), Item);
-        LoadAttachments(list, true);
-        std::map<QString, QByteArray> files;
-        for (int i = 0; i < list.Count(); ++i)
-            files[list.Get(i)->FileName()] = list.Get(i)->Data();
-        return files;
-    }
     int mappings(qint32 Database)
     {
         TSyncInfoList map(db.get(), stAndroid);
         map.Load(AppClient, Database);
         return map.Count();
-    }
-    qint64 localOf(qint32 Database, qint64 Phone)
-    {
-        TSyncInfoList map(db.get(), stAndroid);
-        map.Load(AppClient, Database);
-        const int m = map.IndexOfSyncInfo(Phone, false);
-        return m < 0 ? 0 : map.Get(m)->idLocalRecord();
     }
     // The to-do Local retitled here and the app's task PhoneTitle retitled there two minutes
     // later; the app comes back with its list Home and that task alone.
