@@ -7,6 +7,7 @@
 #include "db/db_connection.h"
 #include "sync/android/android_server_ext.h"
 #include "sync/android/android_sync.h"
+#include "sync/android/android_sync_attachments.h"
 
 #include <stdexcept>
 
@@ -77,6 +78,7 @@ TAnSNoteRun::TAnSNoteRun(TAndroidSync &ASync, const TAnSRules &ARules)
     kind.AddPhone = [store] { return store->AddNote(); };
     kind.FindPhone = [store](qint64 Id) { return store->FindNote(Id); };
     kind.DeleteLocal = [this](TNote &Note, bool) { deleteNote(Note); };
+    AnSFillAttachmentHooks(kind, Sync);
 }
 
 TAnSPageConverter &TAnSNoteRun::converter()
@@ -554,6 +556,7 @@ void NotesReceived(TAndroidSync &Sync)
             return;
         AnSTakeSentIds(run.MadeTrees);
         run.TreeMap.Store(true, false);
+        AnSBeginAttachments(Sync, itNote);
         db.StartTransaction(1);
         QStringList notes, sheets;
         if (!run.NotesSync1(notes) || !run.NoteTabsSync1(sheets)) {
@@ -588,6 +591,11 @@ void NotesReceived(TAndroidSync &Sync)
         abandon();
         return;
     }
+    AnSSendKindAttachments(Sync, run.NoteMap);
+    if (Sync.Stopped()) {
+        abandon();
+        return;
+    }
     run.FixPhoneParents();
     server.Log(QStringLiteral("NotesStore"));
     store.SendNotes(true);
@@ -600,7 +608,10 @@ void NotesReceived(TAndroidSync &Sync)
     run.NoteMap.Store(true, true);
     run.PageMap.Store(true, true);
     db.CommitTransaction(1);
-    Sync.NoteRun.reset();
+    // The notes wait in the run, which the driver keeps, until the files' data asked for are in.
+    std::shared_ptr<TAnSNoteRun> kept = std::move(Sync.NoteRun);
+    if (AnSRequestKindAttachments(Sync, kept->Notes, kept, itNote))
+        return;
     Sync.KindDone(itNote);
 }
 

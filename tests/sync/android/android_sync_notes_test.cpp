@@ -1,7 +1,8 @@
 // The note trees, notes and pages of an Android profile synced with the test app over 127.0.0.1
 // on a real database: rich pages with pictures both ways, repeated runs, the directions with and
 // without deletions, page conflicts, pages too large for the run, a parent loop from the app and
-// an app that leaves in the middle of a sheet.
+// an app that leaves in the middle of a sheet, and the notes' files both ways, also with an app
+// that leaves while their data arrive.
 
 #include "tests/sync/android/android_sync_run_rig.h"
 #include "tests/sync/android/android_note_fixtures.h"
@@ -115,9 +116,10 @@ protected:
         Settings::Sync.ConflictReplace = false;
     }
 
-    // A note of the account's default tree with one page; the page's id.
+    // A note of the account's default tree with one page and files (name, bytes); the page's id.
     qint64 addNote(const QString &Title, const QString &PageName, const QString &Plain,
-                   const QByteArray &Rich, qint64 *NoteId = nullptr)
+                   const QByteArray &Rich, qint64 *NoteId = nullptr,
+                   const QList<std::pair<QString, QByteArray>> &Files = {})
     {
         TNoteList list(db.get());
         list.SetDefaultidTree(list.DefaultidTree());
@@ -128,6 +130,11 @@ protected:
         page->SetText(Plain);
         if (!Rich.isEmpty())
             page->SetFormatedText(Rich);
+        for (const auto &[name, data] : Files) {
+            TAttachment *file = note->Attachments().AddNew();
+            file->SetFileName(name);
+            file->SetData(data);
+        }
         list.Store(false);
         if (NoteId)
             *NoteId = note->idItem();
@@ -668,6 +675,82 @@ TEST_F(AndroidNotesSyncTest, AnAppLeavingMidSheetStoresNothingHalf)
     ASSERT_EQ(local.count("Beete"), 1u);
     ASSERT_EQ(local["Beete"]->Tabs().Count(), 1);
     EXPECT_EQ(local["Beete"]->Tabs().Items(0)->Text(), QStringLiteral("lange Liste von Beeten"));
+}
+
+TEST_F(AndroidNotesSyncTest, TheFilesOfNotesGoBothWaysAndTheNextRunCarriesNothing)
+{
+    qint64 shopping = 0;
+    addNote(QStringLiteral("Einkauf"), QStringLiteral("Liste"), QStringLiteral("Milch"), {}, &shopping,
+            {{QStringLiteral("liste.txt"), QByteArray("Milch, Brot")}});
+    const QJsonObject content{
+        {"noteTrees", QJsonArray{QJsonObject{{"id", "10"}, {"title", "Garten"}, {"index", "0"}}}},
+        {"notes", QJsonArray{phoneNote("20", "Beete", "10", QJsonArray{phoneSheet("30", "Plan", "Beete")},
+                                       QJsonObject{{"attachmentIDs", "91"}})}},
+        {"attachments",
+         QJsonArray{QJsonObject{{"id", "91"},
+                                {"filename", "skizze.png"},
+                                {"data", QString::fromLatin1(png(Qt::blue, 8, 8).toBase64())}}}}};
+    ASSERT_TRUE(startRun(profile()));
+    ASSERT_TRUE(startApp(0, content)) << app->Errors().toStdString();
+    ASSERT_TRUE(syncOnce(1));
+    EXPECT_TRUE(thread->StatusText().isEmpty()) << thread->StatusText().toStdString();
+
+    auto sent = appStoreRecords("attachments", "filename");
+    ASSERT_EQ(sent.count("liste.txt"), 1u);
+    EXPECT_EQ(QByteArray::fromBase64(sent["liste.txt"].value("data").toString().toLatin1()),
+              QByteArray("Milch, Brot"));
+    EXPECT_EQ(appNotes()["Einkauf"].value("attachmentIDs").toString(),
+              sent["liste.txt"].value("id").toString());
+    const qint64 beds = localOf(AnSMapNotes, 20);
+    ASSERT_NE(beds, 0);
+    const auto got = storedFiles(beds);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got.begin()->first, QStringLiteral("skizze.png"));
+    EXPECT_EQ(got.begin()->second, png(Qt::blue, 8, 8));
+    EXPECT_EQ(storedFiles(shopping).size(), 1u);
+    EXPECT_EQ(mappings(AnSAttachmentsMap(itNote)), 2);
+
+    const int before = int(received().size());
+    ASSERT_TRUE(syncOnce(2));
+    EXPECT_TRUE(thread->StatusText().isEmpty()) << thread->StatusText().toStdString();
+    const QStringList second = commandsSince(before);
+    EXPECT_FALSE(second.contains("24/0")) << second.join(' ').toStdString();
+    EXPECT_FALSE(second.contains("23/0")) << second.join(' ').toStdString();
+    EXPECT_FALSE(second.contains("15/0")) << second.join(' ').toStdString();
+    EXPECT_FALSE(second.contains("16/0")) << second.join(' ').toStdString();
+    EXPECT_EQ(storedFiles(beds).size(), 1u);
+    EXPECT_EQ(appStoreRecords("attachments", "filename").size(), sent.size());
+}
+
+// The notes are committed before their files' data are asked for: an app leaving meanwhile leaves
+// the note without a half file, and the next run brings the file whole.
+TEST_F(AndroidNotesSyncTest, AnAppLeavingWhileTheFilesArriveStoresNoHalfFile)
+{
+    const QByteArray plan(4000, 'p');
+    const QJsonObject content{
+        {"noteTrees", QJsonArray{QJsonObject{{"id", "10"}, {"title", "Garten"}, {"index", "0"}}}},
+        {"notes", QJsonArray{phoneNote("20", "Beete", "10", QJsonArray{phoneSheet("30", "Plan", "Beete")},
+                                       QJsonObject{{"attachmentIDs", "90"}})}},
+        {"attachments",
+         QJsonArray{QJsonObject{
+             {"id", "90"}, {"filename", "plan.txt"}, {"data", QString::fromLatin1(plan.toBase64())}}}}};
+    ASSERT_TRUE(startRun(profile()));
+    ASSERT_TRUE(startApp(0, content)) << app->Errors().toStdString();
+    ASSERT_TRUE(app->Command("connect close-mid-data", "connected", 10000));
+    ASSERT_TRUE(qrvltest::waitUntil([&] { return thread->StatusText() == LangText(4292); }))
+        << thread->StatusText().toStdString();
+    const qint64 beds = localOf(AnSMapNotes, 20);
+    ASSERT_NE(beds, 0);
+    EXPECT_TRUE(storedFiles(beds).empty());
+    EXPECT_EQ(mappings(AnSAttachmentsMap(itNote)), 0);
+
+    ASSERT_TRUE(syncOnce(1));
+    EXPECT_TRUE(thread->StatusText().isEmpty()) << thread->StatusText().toStdString();
+    const auto stored = storedFiles(beds);
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored.begin()->first, QStringLiteral("plan.txt"));
+    EXPECT_EQ(stored.begin()->second, plan);
+    EXPECT_EQ(mappings(AnSAttachmentsMap(itNote)), 1);
 }
 
 } // namespace androidnotessync

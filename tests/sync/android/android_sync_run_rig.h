@@ -9,6 +9,9 @@
 #include "app/core/language.h"
 #include "app/core/progress_status.h"
 #include "app/start/settings.h"
+#include "items/core/attachment_store.h"
+#include "items/core/attachments.h"
+#include "items/core/sync_info.h"
 #include "items/core/sync_profiles.h"
 #include "sync/android/android_server_ext.h"
 #include "sync/framework/sync_hooks.h"
@@ -38,6 +41,8 @@ namespace androidrun {
 
 const QString AppUUID = QStringLiteral("A-7F3C");
 const QString AppMasterPass = QStringLiteral("Kiwi-7é");
+// The app's ClientID (fake_android.py): the device of its mappings.
+constexpr qint32 AppClientID = 4711;
 
 // A port nobody listens on right now; 0 when Wanted is taken.
 inline quint16 freePort(quint16 Wanted = 0)
@@ -187,6 +192,14 @@ protected:
     }
     // The files stored on a program item, by name, with their bytes.
     std::map<QString, QByteArray> storedFiles(qint64 Item) { return StoredAttachmentFiles(db.get(), Item); }
+    // The program's id the app's id Phone is mapped to in Database; 0 when none.
+    qint64 localOf(qint32 Database, qint64 Phone)
+    {
+        TSyncInfoList map(db.get(), stAndroid);
+        map.Load(AppClientID, Database);
+        const int m = map.IndexOfSyncInfo(Phone, false);
+        return m < 0 ? 0 : map.Get(m)->idLocalRecord();
+    }
     bool finishedRecord()
     {
         TStatus *status = thread->GetStatusInfo();

@@ -101,13 +101,6 @@ protected:
         map.Load(AppClient, Database);
         return map.Count();
     }
-    qint64 localOf(qint32 Database, qint64 Phone)
-    {
-        TSyncInfoList map(db.get(), stAndroid);
-        map.Load(AppClient, Database);
-        const int m = map.IndexOfSyncInfo(Phone, false);
-        return m < 0 ? 0 : map.Get(m)->idLocalRecord();
-    }
     // The to-do Local retitled here and the app's task PhoneTitle retitled there two minutes
     // later; the app comes back with its list Home and that task alone.
     bool changeBothSides(qint64 Local, const QString &LocalTitle, const QString &PhoneTitle,
