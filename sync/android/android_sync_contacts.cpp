@@ -15,6 +15,7 @@
 #include "items/modules/contact_field_ids.h"
 #include "sync/android/android_server_ext.h"
 #include "sync/android/android_sync.h"
+#include "sync/android/android_sync_attachments.h"
 
 #include <QDate>
 #include <QHash>
@@ -110,6 +111,7 @@ TAnSContactRun::TAnSContactRun(TAndroidSync &Sync, const TAnSRules &Rules)
         Full = shown->FullText();
         Contacts->Delete(Contacts->IndexOfItem(shown));
     };
+    AnSFillAttachmentHooks(kind, Sync);
 }
 
 TAnSContactRun::~TAnSContactRun() = default;
@@ -439,6 +441,7 @@ bool TAnSContactRun::firstStage()
     FNewFields.clear();
     FieldMap.Store(false, false);
 
+    AnSBeginAttachments(FSync, itContact);
     FSync.DB().StartTransaction(1);
     QStringList ask;
     if (!ContactsSync1(ask)) {
@@ -473,6 +476,11 @@ void TAnSContactRun::secondStage()
     Conflicts.clear();
     ConflictRecords.clear();
     if (FSync.Stopped() || !SyncContGroups()) {
+        abandon();
+        return;
+    }
+    AnSSendKindAttachments(FSync, Map);
+    if (FSync.Stopped()) {
         abandon();
         return;
     }
@@ -512,6 +520,9 @@ void InstallAndroidContactPasses()
         if (!run->Done())
             return;
         Sync.ContactRun.reset();
+        // The contacts stay alive until the data asked for are stored into them.
+        if (AnSRequestKindAttachments(Sync, *run->Contacts, run, itContact))
+            return;
         Sync.KindDone(itContact);
     };
 }

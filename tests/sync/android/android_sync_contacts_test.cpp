@@ -1,15 +1,19 @@
 // The app's full contacts of an Android profile synced with the test app over 127.0.0.1 on a real
 // database: field types, contacts and groups both ways, repeated runs, the profile's direction
-// and delete rules, the right to edit fields, conflicts and an app that leaves in either pass.
+// and delete rules, the right to edit fields, conflicts, files both ways and an app that leaves in
+// any pass.
 
 #include "tests/sync/android/android_sync_run_rig.h"
 
 #include "db/database.h"
+#include "items/core/attachment_store.h"
+#include "items/core/attachments.h"
 #include "items/core/item_services.h"
 #include "items/core/item_types.h"
 #include "items/modules/contact_field_ids.h"
 #include "items/modules/contact_fields.h"
 #include "items/modules/contacts.h"
+#include "sync/android/android_attachments.h"
 #include "sync/android/android_sync_contacts.h"
 #include "sync/android/android_sync_scheme.h"
 #include "sync/framework/sync_items.h"
@@ -659,6 +663,119 @@ TEST_F(AndroidContactsSyncTest, AGroupThatBecomesPrivateStaysOnTheApp)
     EXPECT_EQ(appRecords("qrvlGroups", "name").count("Navy"), 1u);
     TContactList groupList(db.get(), true, false, false);
     EXPECT_EQ(groups(groupList).count("Navy"), 1u);
+QString base64(const QByteArray &Data)
+{
+    return QString::fromLatin1(Data.toBase64());
+}
+
+// The files of a stored item, by name.
+std::map<QString, QByteArray> storedFiles(TDB &DB, qint64 Item)
+{
+    TAttachmentList list(&DB, Item);
+    LoadAttachments(list, true);
+    std::map<QString, QByteArray> files;
+    for (int i = 0; i < list.Count(); ++i)
+        files[list.Get(i)->FileName()] = list.Get(i)->Data();
+    return files;
+}
+
+// Grace, stored with the file cv.txt.
+qint64 addGraceWithFile(TDB &DB)
+{
+    TContactList list(&DB, false, false, false);
+    list.LoadAccount(1);
+    TContact *contact = list.AddNew();
+    contact->SetFieldByID(ContactField::FirstName, QStringLiteral("Grace"));
+    TAttachment *file = contact->Attachments().AddNew();
+    file->SetFileName(QStringLiteral("cv.txt"));
+    file->SetData(QByteArray("compilers"));
+    list.Store(false);
+    return contact->idItem();
+}
+
+TEST_F(AndroidContactsSyncTest, FilesOfContactsGoBothWaysAndTheNextRunCarriesNothing)
+{
+    const qint64 grace = addGraceWithFile(*db);
+    const QJsonArray phone{
+        QJsonObject{{"id", "500"}, {"index", "0"}, {"firstName", "Ada"}, {"attachmentIDs", "95"}}};
+    const QJsonArray files{QJsonObject{{"id", "95"}, {"filename", "engine.png"}, {"data", base64("gears")}}};
+    ASSERT_TRUE(startRun(profile()));
+    ASSERT_TRUE(startApp(0, QJsonObject{{"qrvlContacts", phone}, {"attachments", files}}))
+        << app->Errors().toStdString();
+    ASSERT_TRUE(syncFull(1));
+    EXPECT_TRUE(thread->StatusText().isEmpty()) << thread->StatusText().toStdString();
+
+    auto sent = appRecords("attachments", "filename");
+    ASSERT_EQ(sent.count("cv.txt"), 1u);
+    EXPECT_EQ(QByteArray::fromBase64(sent["cv.txt"].value("data").toString().toLatin1()),
+              QByteArray("compilers"));
+    EXPECT_EQ(appRecords("qrvlContacts", "firstName")["Grace"].value("attachmentIDs").toString(),
+              sent["cv.txt"].value("id").toString());
+    TContactList list(db.get(), false, false, false);
+    auto local = contacts(list);
+    ASSERT_EQ(local.count("Ada"), 1u);
+    const auto got = storedFiles(*db, local["Ada"]->idItem());
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got.begin()->first, QStringLiteral("engine.png"));
+    EXPECT_EQ(got.begin()->second, QByteArray("gears"));
+    EXPECT_EQ(storedFiles(*db, grace).size(), 1u);
+    EXPECT_EQ(mappings(AnSAttachmentsMap(itContact)), 2);
+
+    const int before = int(commands().size());
+    ASSERT_TRUE(syncFull(2));
+    EXPECT_TRUE(thread->StatusText().isEmpty()) << thread->StatusText().toStdString();
+    const QStringList second = commands().mid(before);
+    for (const char *command : {"22/0", "23/0", "24/0"})
+        EXPECT_FALSE(second.contains(command)) << command << ": " << second.join(' ').toStdString();
+    EXPECT_EQ(storedFiles(*db, local["Ada"]->idItem()).size(), 1u);
+    EXPECT_EQ(appRecords("attachments", "filename").size(), 2u);
+}
+
+TEST_F(AndroidContactsSyncTest, AnAppLeavingWhileAContactsFileArrivesStoresNoHalfFile)
+{
+    const QJsonArray phone{
+        QJsonObject{{"id", "500"}, {"index", "0"}, {"firstName", "Ada"}, {"attachmentIDs", "95"}}};
+    const QJsonArray files{
+        QJsonObject{{"id", "95"}, {"filename", "notes.txt"}, {"data", base64(QByteArray(4000, 'n'))}}};
+    ASSERT_TRUE(startRun(profile()));
+    ASSERT_TRUE(startApp(0, QJsonObject{{"qrvlContacts", phone}, {"attachments", files}}))
+        << app->Errors().toStdString();
+    ASSERT_TRUE(app->Command("connect new-contacts close-mid-data", "connected", 10000));
+    ASSERT_TRUE(waitForDisconnect()) << thread->StatusText().toStdString();
+    TSyncInfoList map(db.get(), stAndroid);
+    map.Load(AppClient, AnSMapContacts);
+    const int ada = map.IndexOfSyncInfo(500, false);
+    ASSERT_GE(ada, 0) << "the contacts were committed before the file was asked for";
+    const qint64 local = map.Get(ada)->idLocalRecord();
+    EXPECT_TRUE(storedFiles(*db, local).empty());
+    EXPECT_EQ(mappings(AnSAttachmentsMap(itContact)), 0);
+
+    // The next run fetches the file whole.
+    ASSERT_TRUE(syncFull(1));
+    EXPECT_TRUE(thread->StatusText().isEmpty()) << thread->StatusText().toStdString();
+    const auto stored = storedFiles(*db, local);
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored.begin()->second, QByteArray(4000, 'n'));
+    EXPECT_EQ(mappings(AnSAttachmentsMap(itContact)), 1);
+}
+
+TEST_F(AndroidContactsSyncTest, TheFilePairsOfAContactDeletedHereGoWithIt)
+{
+    const qint64 grace = addGraceWithFile(*db);
+    ASSERT_TRUE(startRun(profile(sd2Way, true)));
+    ASSERT_TRUE(startApp()) << app->Errors().toStdString();
+    ASSERT_TRUE(syncFull(1));
+    ASSERT_EQ(mappings(AnSAttachmentsMap(itContact)), 1);
+    {
+        TContactList list(db.get(), false, false, false);
+        list.LoadAccount(1);
+        list.DeleteItem(grace, false, false);
+    }
+    ASSERT_TRUE(syncFull(2));
+    EXPECT_TRUE(thread->StatusText().isEmpty()) << thread->StatusText().toStdString();
+    EXPECT_EQ(appRecords("qrvlContacts", "firstName").count("Grace"), 0u);
+    EXPECT_EQ(mappings(AnSMapContacts), 0);
+    EXPECT_EQ(mappings(AnSAttachmentsMap(itContact)), 0) << "no pair outlives its contact";
 }
 
 } // namespace androidcontactsync
