@@ -663,20 +663,11 @@ TEST_F(AndroidContactsSyncTest, AGroupThatBecomesPrivateStaysOnTheApp)
     EXPECT_EQ(appRecords("qrvlGroups", "name").count("Navy"), 1u);
     TContactList groupList(db.get(), true, false, false);
     EXPECT_EQ(groups(groupList).count("Navy"), 1u);
+}
+
 QString base64(const QByteArray &Data)
 {
     return QString::fromLatin1(Data.toBase64());
-}
-
-// The files of a stored item, by name.
-std::map<QString, QByteArray> storedFiles(TDB &DB, qint64 Item)
-{
-    TAttachmentList list(&DB, Item);
-    LoadAttachments(list, true);
-    std::map<QString, QByteArray> files;
-    for (int i = 0; i < list.Count(); ++i)
-        files[list.Get(i)->FileName()] = list.Get(i)->Data();
-    return files;
 }
 
 // Grace, stored with the file cv.txt.
@@ -714,11 +705,11 @@ TEST_F(AndroidContactsSyncTest, FilesOfContactsGoBothWaysAndTheNextRunCarriesNot
     TContactList list(db.get(), false, false, false);
     auto local = contacts(list);
     ASSERT_EQ(local.count("Ada"), 1u);
-    const auto got = storedFiles(*db, local["Ada"]->idItem());
+    const auto got = storedFiles(local["Ada"]->idItem());
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got.begin()->first, QStringLiteral("engine.png"));
     EXPECT_EQ(got.begin()->second, QByteArray("gears"));
-    EXPECT_EQ(storedFiles(*db, grace).size(), 1u);
+    EXPECT_EQ(storedFiles(grace).size(), 1u);
     EXPECT_EQ(mappings(AnSAttachmentsMap(itContact)), 2);
 
     const int before = int(commands().size());
@@ -727,7 +718,7 @@ TEST_F(AndroidContactsSyncTest, FilesOfContactsGoBothWaysAndTheNextRunCarriesNot
     const QStringList second = commands().mid(before);
     for (const char *command : {"22/0", "23/0", "24/0"})
         EXPECT_FALSE(second.contains(command)) << command << ": " << second.join(' ').toStdString();
-    EXPECT_EQ(storedFiles(*db, local["Ada"]->idItem()).size(), 1u);
+    EXPECT_EQ(storedFiles(local["Ada"]->idItem()).size(), 1u);
     EXPECT_EQ(appRecords("attachments", "filename").size(), 2u);
 }
 
@@ -747,13 +738,13 @@ TEST_F(AndroidContactsSyncTest, AnAppLeavingWhileAContactsFileArrivesStoresNoHal
     const int ada = map.IndexOfSyncInfo(500, false);
     ASSERT_GE(ada, 0) << "the contacts were committed before the file was asked for";
     const qint64 local = map.Get(ada)->idLocalRecord();
-    EXPECT_TRUE(storedFiles(*db, local).empty());
+    EXPECT_TRUE(storedFiles(local).empty());
     EXPECT_EQ(mappings(AnSAttachmentsMap(itContact)), 0);
 
     // The next run fetches the file whole.
     ASSERT_TRUE(syncFull(1));
     EXPECT_TRUE(thread->StatusText().isEmpty()) << thread->StatusText().toStdString();
-    const auto stored = storedFiles(*db, local);
+    const auto stored = storedFiles(local);
     ASSERT_EQ(stored.size(), 1u);
     EXPECT_EQ(stored.begin()->second, QByteArray(4000, 'n'));
     EXPECT_EQ(mappings(AnSAttachmentsMap(itContact)), 1);
