@@ -244,6 +244,12 @@ TEST_F(CloudPassEntries, EntriesTravelBothWaysWithAllTheyCarry)
         entry->SetFieldByID(fieldID(*b, QStringLiteral("PIN code")), QString());
         list.Store(false);
     }
+    // Made some seconds after the runs before, as a user's edit is: the server's files carry whole
+    // seconds, so an edit in the very second of the last run would tie with what that run wrote.
+    b->ExecWriteSQL(1,
+                    QStringLiteral("update PassEntries set LastChanged = dateadd(3 second to LastChanged) "
+                                   "where Subject = 'Bank login'"),
+                    false);
     // The earlier runs lie an hour back, as they would between two days' work.
     for (TDB *db : {a.get(), b.get()})
         db->ExecWriteSQL(1, QStringLiteral("update SyncInfo set LastChanged = LastChanged - 0.0417"), false);
