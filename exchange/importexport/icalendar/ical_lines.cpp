@@ -383,6 +383,14 @@ QString formatiCalUtcDateTime(TDateTime Value)
     return dateTimeDigits(wholeSeconds(qrvl::LocalTimeToUTC(wholeSeconds(Value)))) + u'Z';
 }
 
+QString formatiCalUtcStamp(TDateTime Value)
+{
+    // The small allowance keeps a value stored on a whole second but held a hair below it in
+    // the double on that second; it lies far below the database's tenth of a millisecond.
+    const TDateTime second = std::floor(Value * qrvl::SecondsPerDay + 1e-5) / qrvl::SecondsPerDay;
+    return dateTimeDigits(wholeSeconds(qrvl::LocalTimeToUTC(second))) + u'Z';
+}
+
 QString formatiCalLocalDateTime(TDateTime Value)
 {
     return dateTimeDigits(wholeSeconds(Value));

@@ -64,6 +64,9 @@ QString FormatiCalDateTime(TDateTime Value);
 // The UTC date-time form whatever the time of day, for values whose type is DATE-TIME although
 // they fall on midnight.
 QString formatiCalUtcDateTime(TDateTime Value);
+// The UTC form of a moment something happened (DTSTAMP, LAST-MODIFIED): the second it falls in,
+// never the next one, so that a copy made later in the same second is not older than the stamp.
+QString formatiCalUtcStamp(TDateTime Value);
 // The clock reading "yyyymmddThhmmss" of a local value, no zone change, for a value written with
 // the TZID of this computer's zone.
 QString formatiCalLocalDateTime(TDateTime Value);

@@ -151,7 +151,7 @@ QString joinCommaText(const QStringList &Items)
 // must not turn into a date.
 QString stampText(TDateTime Value)
 {
-    return formatiCalUtcDateTime(Value);
+    return formatiCalUtcStamp(Value);
 }
 
 int octetsAt(const QString &Line, qsizetype I, int &Units)

@@ -141,6 +141,30 @@ TEST(iCalLines, ValuesAreWrittenAsDurationsDatesOrUTC)
     EXPECT_EQ(formatiCalUtcDateTime(D(2024, 3, 15)), QStringLiteral("20240314T230000Z"));
 }
 
+// A stamp names the second its moment falls in: rounded up, an item imported later in that same
+// second would look older than the file and be taken again at the next import.
+TEST(iCalLines, StampsAreNeverLaterThanTheirMoment)
+{
+    const qrvltest::ScopedZone zone("Europe/Berlin");
+    struct Case
+    {
+        TDateTime value;
+        const char *want;
+    };
+    const Case cases[] = {
+        {D(2024, 3, 15, 8, 30), "20240315T073000Z"},
+        {D(2024, 3, 15, 8, 30) + 0.6 / qrvl::SecondsPerDay, "20240315T073000Z"},
+        {D(2024, 3, 15, 8, 29, 59) + 0.9996 / qrvl::SecondsPerDay, "20240315T072959Z"},
+        {D(2024, 3, 15), "20240314T230000Z"},
+        // A whole second held a hair below itself in the double.
+        {std::nextafter(D(2024, 3, 15, 8, 30), 0.0), "20240315T073000Z"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.want);
+        EXPECT_EQ(formatiCalUtcStamp(c.value), QString::fromLatin1(c.want));
+    }
+}
+
 TEST(iCalLines, ZoneOfTheLineIsHonoured)
 {
     const qrvltest::ScopedZone zone("America/New_York");
