@@ -35,7 +35,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <iterator>
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -76,7 +78,8 @@ bool inRange(qint64 Start, qint64 End, qint64 From, qint64 To)
 // The events and occurrences of the parsed calendar in [From, To): single events, each series'
 // dates less its EXDATEs and the dates overridden by RECURRENCE-ID components, and the overriding
 // components at their own times.
-long peerCount(icalcomponent *Calendar, qint64 From, qint64 To)
+// Lines, where given, gets "start summary" of each occurrence counted.
+long peerCount(icalcomponent *Calendar, qint64 From, qint64 To, std::vector<std::string> *Lines = nullptr)
 {
     std::unordered_map<std::string, std::unordered_set<qint64>> overridden;
     for (icalcomponent *event = icalcomponent_get_first_component(Calendar, ICAL_VEVENT_COMPONENT); event;
@@ -92,8 +95,14 @@ long peerCount(icalcomponent *Calendar, qint64 From, qint64 To)
         const qint64 start = icaltime_as_timet(dtstart);
         const qint64 end = icaltime_as_timet(icalcomponent_get_dtend(event));
         icalproperty *rrule = icalcomponent_get_first_property(event, ICAL_RRULE_PROPERTY);
+        const auto counted = [&](qint64 Start) {
+            ++count;
+            if (Lines)
+                Lines->push_back(std::to_string(Start) + ' ' + icalcomponent_get_summary(event));
+        };
         if (!rrule || icalcomponent_get_first_property(event, ICAL_RECURRENCEID_PROPERTY)) {
-            count += inRange(start, end, From, To);
+            if (inRange(start, end, From, To))
+                counted(start);
             continue;
         }
         if (start >= To)
@@ -112,8 +121,8 @@ long peerCount(icalcomponent *Calendar, qint64 From, qint64 To)
             const qint64 s = icaltime_as_timet(t);
             if (s >= To)
                 break;
-            if (!skip.count(s))
-                count += inRange(s, s + length, From, To);
+            if (!skip.count(s) && inRange(s, s + length, From, To))
+                counted(s);
         }
         icalrecur_iterator_free(it);
     }
@@ -142,6 +151,7 @@ struct TOpened
     TDateTime From = 0;
     TDateTime To = 0;
     int Shown = 0;
+    std::vector<std::string> Lines; // "start title" of each shown occurrence
 };
 
 // Notes when a load result reaches the window, before the window handles it.
@@ -220,6 +230,11 @@ public:
         opened.From = LoadedFrom;
         opened.To = LoadedTo;
         opened.Shown = m_form.TasksSource->Count();
+        for (int i = 0; i < opened.Shown; ++i) {
+            const TSPPlanItem *task = m_form.TasksSource->Items(i);
+            opened.Lines.push_back(std::to_string(unixSeconds(task->StartTime())) + ' ' +
+                                   task->Title().toStdString());
+        }
         return opened;
     }
     TOpened open(int Mode)
@@ -238,16 +253,29 @@ private:
     int m_merges = 0;
 };
 
-// Both sides must count the same occurrences; ends the run when not.
-void checkCount(const char *What, const TOpened &Ours, long Theirs)
+// Both sides must count the same occurrences; ends the run when not, with the occurrences only one
+// side has.
+void checkCount(const char *What, const TOpened &Ours, icalcomponent *Parsed)
 {
-    std::printf("%-22s %s .. %s: window %d, libical %ld\n", What, qPrintable(sqlTime(Ours.From)),
-                qPrintable(sqlTime(Ours.To)), Ours.Shown, Theirs);
-    if (Ours.Shown != Theirs) {
-        std::fprintf(stderr, "calendar_views: the window and libical disagree on the occurrences of %s\n",
-                     What);
-        std::exit(1);
-    }
+    std::vector<std::string> theirs;
+    peerCount(Parsed, unixSeconds(Ours.From), unixSeconds(Ours.To), &theirs);
+    std::printf("%-22s %s .. %s: window %d, libical %zu\n", What, qPrintable(sqlTime(Ours.From)),
+                qPrintable(sqlTime(Ours.To)), Ours.Shown, theirs.size());
+    std::vector<std::string> ours = Ours.Lines;
+    std::sort(ours.begin(), ours.end());
+    std::sort(theirs.begin(), theirs.end());
+    if (ours == theirs)
+        return;
+    std::vector<std::string> onlyOurs, onlyTheirs;
+    std::set_difference(ours.begin(), ours.end(), theirs.begin(), theirs.end(), std::back_inserter(onlyOurs));
+    std::set_difference(theirs.begin(), theirs.end(), ours.begin(), ours.end(),
+                        std::back_inserter(onlyTheirs));
+    for (const std::string &line : onlyOurs)
+        std::printf("  only the window: %s\n", line.c_str());
+    for (const std::string &line : onlyTheirs)
+        std::printf("  only libical:    %s\n", line.c_str());
+    std::fprintf(stderr, "calendar_views: the window and libical disagree on the occurrences of %s\n", What);
+    std::exit(1);
 }
 
 // ---- the load alone beside isql-fb
@@ -337,7 +365,7 @@ int main(int argc, char **argv)
             view.ours.push_back(view.last.Seconds);
             QElapsedTimer clock;
             clock.start();
-            const long theirs = peerOpen(ics, unixSeconds(view.last.From), unixSeconds(view.last.To));
+            peerOpen(ics, unixSeconds(view.last.From), unixSeconds(view.last.To));
             view.theirs.push_back(clock.nsecsElapsed() / 1e9);
             // The peer frees its parsed file in many small blocks; untidied they would make our next
             // open pay for sorting out the allocator's free lists. Tidied here, outside both clocks.
@@ -348,8 +376,12 @@ int main(int argc, char **argv)
                 round + 1, view.name, view.ours.back() * 1e3, view.last.Action * 1e3,
                 view.last.Background * 1e3, view.last.Merge * 1e3, view.last.Paint * 1e3,
                 view.theirs.back() * 1e3);
-            if (round == 0)
-                checkCount(view.name, view.last, theirs);
+            if (round == 0) {
+                icalcomponent *parsed = icalparser_parse_string(ics.constData());
+                checkCount(view.name, view.last, parsed);
+                icalcomponent_free(parsed);
+                malloc_trim(0);
+            }
         }
     }
 
@@ -367,8 +399,7 @@ int main(int argc, char **argv)
                 fail("Page Down did not move the month view");
         });
         pages.push_back(opened.Seconds);
-        checkCount(qPrintable(QStringLiteral("month page %1").arg(page)), opened,
-                   peerCount(parsed, unixSeconds(opened.From), unixSeconds(opened.To)));
+        checkCount(qPrintable(QStringLiteral("month page %1").arg(page)), opened, parsed);
     }
     icalcomponent_free(parsed);
     std::printf("page down in the month view: median %.1f ms a page, slowest %.1f ms\n", median(pages) * 1e3,

@@ -3,7 +3,6 @@
 #include "bench/common/bench_database.h"
 
 #include "exchange/importexport/icalendar/ical_export.h"
-#include "exchange/importexport/icalendar/ical_lines.h"
 #include "exchange/importexport/icalendar/ical_objects.h"
 #include "items/modules/default_calendars.h"
 #include "items/modules/event.h"
@@ -19,7 +18,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
 #include <QRandomGenerator>
 #include <QStringList>
 
@@ -53,20 +51,11 @@ QString corpusCacheBase()
     return QStringLiteral(QRVL_BENCH_CACHE_DIR "/calendar_corpus_v%1").arg(Version);
 }
 
-// A changed occurrence as the .ics carries it: the series, its rule date and the new values.
-struct TCorpusOverride
-{
-    qint64 Series = 0;
-    TDateTime RuleStart = 0;
-    TDateTime Start = 0;
-    TDateTime End = 0;
-    QString Title;
-};
-
+// How many occurrences were changed and deleted: the .ics must carry as many.
 struct TCorpusMade
 {
-    std::vector<TCorpusOverride> Changed;
-    QHash<qint64, std::vector<TDateTime>> Deleted; // series -> rule starts of its deleted dates
+    int Changed = 0;
+    int Deleted = 0;
 };
 
 QString corpusTitle(QRandomGenerator &Rng, int N)
@@ -202,16 +191,16 @@ void corpusSeries(TDB &DB, qint32 Calendar, QRandomGenerator &Rng, TCorpusMade &
             row->SetEndTime(end + shift);
             row->SetTitle(row->Title() + QStringLiteral(" (moved)"));
             row->Store(false);
-            Made.Changed.push_back({heads[n], ruleStart, row->StartTime(), row->EndTime(), row->Title()});
+            ++Made.Changed;
         } else {
             DeleteTaskByMode(row, tdmThisEvent, true, false);
-            Made.Deleted[heads[n]].push_back(ruleStart);
+            ++Made.Deleted;
         }
     }
 }
 
-// The program's export of the calendar, then the changed occurrences as overriding components and
-// the deleted dates as EXDATE lines of their series.
+// The program's export of the calendar. It writes each changed occurrence as an overriding
+// component and each deleted date as an EXDATE line of its series; the peer's count relies on both.
 void corpusICal(TDB &DB, qint32 Calendar, const TCorpusMade &Made, const QString &Path)
 {
     iCalObj::TCalendar document;
@@ -220,39 +209,23 @@ void corpusICal(TDB &DB, qint32 Calendar, const TCorpusMade &Made, const QString
         events.LoadCalendar(Calendar);
         EventsToiCalendar(events, document);
     }
-    for (const TCorpusOverride &o : Made.Changed) {
-        iCalObj::TCalendarEvent &event = document.AddEvent();
-        event.SetUID(QString::number(o.Series));
-        event.SetStartTime(o.Start);
-        event.SetEndTime(o.End);
-        event.SetSummary(o.Title);
-        event.SetRecurrenceIDAsDateTime(o.RuleStart);
-    }
     document.Store(Path);
 
     QFile file(Path);
     if (!file.open(QIODevice::ReadOnly))
         corpusFail(QStringLiteral("cannot read %1").arg(Path));
-    QStringList lines = QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"));
-    file.close();
-    QStringList out;
-    out.reserve(lines.size() + Made.Deleted.size());
-    // Changed and deleted dates lie in different series, so an overriding component never gets one.
-    for (const QString &line : std::as_const(lines)) {
-        out << line;
-        if (!line.startsWith(QLatin1String("UID:")))
-            continue;
-        const auto it = Made.Deleted.constFind(line.mid(4).toLongLong());
-        if (it == Made.Deleted.constEnd())
-            continue;
-        for (TDateTime start : *it)
-            out << QStringLiteral("EXDATE") +
-                       (start == std::floor(start) ? QStringLiteral(";VALUE=DATE:") : QStringLiteral(":")) +
-                       FormatiCalDateTime(start);
+    int overrides = 0, exdates = 0;
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        overrides += line.startsWith("RECURRENCE-ID");
+        exdates += line.startsWith("EXDATE");
     }
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        corpusFail(QStringLiteral("cannot write %1").arg(Path));
-    file.write(out.join(QStringLiteral("\r\n")).toUtf8());
+    if (overrides != Made.Changed || exdates != Made.Deleted)
+        corpusFail(
+            QStringLiteral("the export holds %1 overriding components and %2 EXDATE lines, not %3 and %4")
+                .arg(overrides)
+                .arg(exdates)
+                .arg(Made.Changed)
+                .arg(Made.Deleted));
 }
 
 void corpusMake(TBenchDatabase &Bench, const QString &Base)

@@ -4,8 +4,8 @@
 // calendar, 2,000 of them heads of series (daily, weekly, monthly, yearly), with an occurrence
 // changed in some series and one deleted in others; the series' other dates are occurrence rows, as
 // the program stores them. Beside it the same events as an .ics written by the program's own export,
-// with the changed and deleted dates added as overriding components and EXDATE lines, since the
-// export writes a series by its rule alone.
+// which writes the changed occurrences as overriding components and the deleted dates as EXDATE
+// lines of their series.
 //
 // Made once per build folder: the finished database and .ics are kept there under the generator's
 // version, and later runs copy them. The times are local readings and the .ics carries them as UTC,
@@ -20,7 +20,7 @@ class TBenchDatabase;
 namespace CalendarCorpus {
 
 // Raised by each change of what the generator makes: a cache of another version is made anew.
-inline constexpr int Version = 2;
+inline constexpr int Version = 3;
 inline constexpr int EventCount = 50000;
 inline constexpr int SeriesCount = 2000;
 
