@@ -111,5 +111,7 @@ int main(int argc, char **argv)
     const double isql = keys / isqlSeconds;
     std::printf("trash: ours %.1f keystrokes/s, isql-fb %.1f keystrokes/s, ratio %.2f\n", ours, isql,
                 ours / isql);
+    // The window's undo stack outlives the window and refers to the database, which goes first.
+    TTrashForm::FreeTrashUndoStack();
     return 0;
 }
