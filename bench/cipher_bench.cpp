@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -125,6 +126,8 @@ int main()
         const char *label;
         int bytes;
     };
+    // The summary: 256-bit Rijndael, the strongest standard cipher offered, on 1 MB blobs.
+    double summaryOurs = 0, summaryOutside = 0;
     for (const Size size : {Size{"64-byte values", 64}, Size{"1 MB blobs", 1 << 20}}) {
         std::printf("\n%s (MB/s; each value keyed from the password as the database does)\n", size.label);
         std::printf("%-16s %10s   %-13s %10s %8s\n", "algorithm", "ours", "outside", "MB/s", "ratio");
@@ -138,7 +141,14 @@ int main()
             std::printf("%-16s %10.1f   %-13s %10.1f %8.2f\n", a.name, mine, a.outsideName, theirs,
                         mine / theirs);
             std::fflush(stdout);
+            if (size.bytes == 1 << 20 && std::string_view(a.name) == "Rijndael-256") {
+                summaryOurs = mine;
+                summaryOutside = theirs;
+            }
         }
     }
+    std::printf("\nRijndael-256 beside AES-256-CBC on 1 MB blobs:\n");
+    std::printf("cipher: ours %.1f MB/s, openssl %.1f MB/s, ratio %.2f\n", summaryOurs, summaryOutside,
+                summaryOutside > 0 ? summaryOurs / summaryOutside : 0.0);
     return 0;
 }

@@ -72,7 +72,10 @@ double GzipSeconds(const QString &Path)
     return gzip.exitCode() == 0 ? timer.elapsed() / 1000.0 : 0;
 }
 
-void Run(TIBDatabase &Db, const QString &Folder, qint64 Megabytes, bool Compressible, int Id)
+// Returns the store's seconds and the engine's and gzip's together; false where the round trip
+// differs.
+bool Run(TIBDatabase &Db, const QString &Folder, qint64 Megabytes, bool Compressible, int Id, double &Store,
+         double &Peer)
 {
     const QString source = Folder + "/source.bin";
     const QString target = Folder + "/target.bin";
@@ -139,11 +142,14 @@ void Run(TIBDatabase &Db, const QString &Folder, qint64 Megabytes, bool Compress
                 same ? "round trip ok" : "ROUND TRIP DIFFERS");
     QFile::remove(source);
     QFile::remove(target);
+    Store = storeSeconds;
+    Peer = gzip > 0 ? engineSeconds + gzip : 0;
+    return same;
 }
 
 // The item model's own path on a database made from the schema script: the file stored straight
 // into an item's attachment list, the list loaded without the bytes, the file written back out.
-void RunAttachmentList(const QString &Folder, qint64 Megabytes)
+bool RunAttachmentList(const QString &Folder, qint64 Megabytes)
 {
     const QString source = Folder + "/list-source.bin";
     const QString target = Folder + "/list-target.bin";
@@ -152,7 +158,7 @@ void RunAttachmentList(const QString &Folder, qint64 Megabytes)
     {
         TDB creator;
         creator.DB().SetDatabaseName(path);
-        creator.DB().SetParams({"USER 'SYSDBA'", "PAGE_SIZE 16384"});
+        creator.DB().SetParams({"USER 'SYSDBA'", "PAGE_SIZE 4096"});
         creator.DB().CreateDatabase();
         creator.ExecSQLStrings(1, schema::newDbScript(), false, false);
         creator.CloseDataBase();
@@ -190,6 +196,7 @@ void RunAttachmentList(const QString &Folder, qint64 Megabytes)
                 same ? "round trip ok" : "ROUND TRIP DIFFERS");
     QFile::remove(source);
     QFile::remove(target);
+    return same;
 }
 
 } // namespace
@@ -207,7 +214,7 @@ int main(int argc, char **argv)
     TIBDatabase db;
     db.LoginPrompt = false;
     db.SetDatabaseName(path);
-    db.SetParams({"USER 'SYSDBA'", "PAGE_SIZE 16384"});
+    db.SetParams({"USER 'SYSDBA'", "PAGE_SIZE 4096"});
     db.CreateDatabase();
     {
         TIBTransaction tr;
@@ -221,8 +228,16 @@ int main(int argc, char **argv)
         tr.Commit();
     }
     std::printf("peak RSS before: %.1f MB\n", PeakMegabytes());
-    Run(db, dir.path(), megabytes, true, 1);
-    Run(db, dir.path(), megabytes, false, 2);
-    RunAttachmentList(dir.path(), megabytes);
-    return 0;
+    double store = 0, peer = 0, randomStore = 0, randomPeer = 0;
+    bool same = Run(db, dir.path(), megabytes, true, 1, store, peer);
+    same = Run(db, dir.path(), megabytes, false, 2, randomStore, randomPeer) && same;
+    same = RunAttachmentList(dir.path(), megabytes) && same;
+    if (store <= 0 || peer <= 0) {
+        std::fprintf(stderr, "no time measured (gzip missing?)\n");
+        return 1;
+    }
+    // The text-like file: storing it compressed beside the engine storing it plain plus gzip -6.
+    std::printf("attachments: ours %.1f MB/s, engine+gzip %.1f MB/s, ratio %.2f\n", megabytes / store,
+                megabytes / peer, peer / store);
+    return same ? 0 : 1;
 }

@@ -366,8 +366,8 @@ int main(int argc, char **argv)
     // The slower of the plain and the filtered rebuild stands for ours.
     const double slower = std::max(best(rebuilds), best(filtered));
     const double ours = 1 / slower, theirs = 1 / best(sorts);
-    std::printf("calendar_table: ours %.2f rebuilds/s (the slower of plain and filtered), sort %.2f runs/s, "
-                "ratio %.2f (goal >= 1.0)\n",
-                ours, theirs, ours / theirs);
+    std::printf("ours: the slower of the plain and the filtered rebuild (goal: ratio >= 1.0)\n");
+    std::printf("calendar_table: ours %.2f rebuilds/s, sort %.2f runs/s, ratio %.2f\n", ours, theirs,
+                ours / theirs);
     return 0;
 }

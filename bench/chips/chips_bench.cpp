@@ -84,6 +84,8 @@ int main(int argc, char **argv)
     std::printf("%-28s %10.2f %12.2f\n", "tag chips painted", chips, chips * 1000 / Rows);
     std::printf("%-28s %10.2f %12.2f\n", "tag chips measured only", measure, measure * 1000 / Rows);
     std::printf("%-28s %10.2f %12.2f\n", "plain text (drawText)", text, text * 1000 / Rows);
-    std::printf("ratio chips / plain text: %.1f\n", text > 0 ? chips / text : 0.0);
+    std::printf("chips: ours %.0f rows/s, drawText %.0f rows/s, ratio %.2f\n",
+                chips > 0 ? Rows * 1000 / chips : 0.0, text > 0 ? Rows * 1000 / text : 0.0,
+                chips > 0 ? text / chips : 0.0);
     return 0;
 }

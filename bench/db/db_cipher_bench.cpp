@@ -1,6 +1,7 @@
 // Loads rows of six text columns through a connection with no data password and with each of the
 // eight cipher choices, then reads them back, and prints rows per second and the ratio to the
-// plain run. Usage: qrvl_bench_db [rows] (default 100000).
+// plain run. Usage: qrvl_bench_db [rows] (default 100000). The last line: the rows read back a
+// second through 256-bit Rijndael beside the unciphered table.
 
 #include "db/column_cipher.h"
 #include "db/db_connection.h"
@@ -92,10 +93,16 @@ int main(int argc, char **argv)
     const Result plain = run(path, QStringLiteral("PLAIN"), rows, {}, 0);
     std::printf("%-14s %12s %8s %12s %8s\n", "cipher", "write rows/s", "ratio", "read rows/s", "ratio");
     std::printf("%-14s %12.0f %8.2f %12.0f %8.2f\n", "none", plain.writeRate, 1.0, plain.readRate, 1.0);
+    Result summary{};
     for (int alg = craRijndael_128; alg <= craSquare; ++alg) {
         const Result r = run(path, QStringLiteral("CIPHER%1").arg(alg), rows, "benchmark password", alg);
         std::printf("%-14s %12.0f %8.2f %12.0f %8.2f\n", names[alg], r.writeRate,
                     r.writeRate / plain.writeRate, r.readRate, r.readRate / plain.readRate);
+        if (alg == craRijndael_256)
+            summary = r;
     }
+    // The summary: reading back through 256-bit Rijndael beside reading the unciphered table.
+    std::printf("db: ours %.0f rows/s, unciphered %.0f rows/s, ratio %.2f\n", summary.readRate,
+                plain.readRate, summary.readRate / plain.readRate);
     return 0;
 }

@@ -34,7 +34,7 @@ void CreateFile(const QString &path)
     TIBDatabase db;
     db.LoginPrompt = false;
     db.SetDatabaseName(path);
-    db.SetParams({"USER 'SYSDBA'", "PAGE_SIZE 16384"});
+    db.SetParams({"USER 'SYSDBA'", "PAGE_SIZE 4096"});
     db.CreateDatabase();
     TIBTransaction tr;
     tr.SetDefaultDatabase(&db);
@@ -164,6 +164,12 @@ int main(int argc, char **argv)
         std::printf("select  engine layer %10.0f rows/s   isql-fb %10.0f rows/s   ratio %.2f\n",
                     Rate(rows, selectMs), Rate(rows, isqlSelectMs),
                     Rate(rows, selectMs) / Rate(rows, isqlSelectMs));
+        if (read != rows || bytes != qint64(rows) * 1000 || insertRc != 0 || selectRc != 0)
+            return 1;
+        // Reading back stands for the layer: the insert figure mostly measures isql-fb's parsing of
+        // one statement per row.
+        std::printf("engine: ours %.0f rows/s, isql-fb %.0f rows/s, ratio %.2f\n", Rate(rows, selectMs),
+                    Rate(rows, isqlSelectMs), Rate(rows, selectMs) / Rate(rows, isqlSelectMs));
     } catch (const Exception &e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

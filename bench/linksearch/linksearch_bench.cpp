@@ -172,5 +172,12 @@ int main(int argc, char **argv)
     const int renamed = db.ReadFieldAsInteger(
         QStringLiteral("select count(*) from Tasks where Title containing 'Miller-Novak'"));
     std::printf("rename linked from %d events: %.1f ms, %d rewritten\n", linkers, ms, renamed);
+    // Every key of the words, the first ones with the following: the kept search beside reading
+    // the database again on each key.
+    const double keptMs = first.total + following.total;
+    std::printf("linksearch: ours %.0f keys/s, read-again %.0f keys/s, ratio %.2f\n",
+                keptMs > 0 ? (first.keys + following.keys) * 1000 / keptMs : 0.0,
+                uncached.total > 0 ? uncached.keys * 1000 / uncached.total : 0.0,
+                keptMs > 0 ? uncached.total / keptMs : 0.0);
     return renamed == linkers && same ? 0 : 1;
 }

@@ -124,5 +124,9 @@ int main(int argc, char **argv)
         daily.LoadFromRow(row);
     std::printf("rebuild a daily series without end (%d dates): %.3f ms each\n", daily.DateCount(),
                 timer.nsecsElapsed() / 1e6 / Rebuilds);
-    return 0;
+    if (theirsMs <= 0 || oursMs <= 0)
+        return 1;
+    std::printf("recurrence: ours %.0f dates/s, dateutil %.0f dates/s, ratio %.2f\n", ours * 1e3 / oursMs,
+                theirs * 1e3 / theirsMs, (ours * 1e3 / oursMs) / (theirs * 1e3 / theirsMs));
+    return ours == theirs ? 0 : 1;
 }

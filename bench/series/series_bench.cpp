@@ -1,26 +1,27 @@
 // Stores a daily event series without end (head, rule row and 3,999 occurrence rows), stores it
 // again after a change of the head (generated rows replaced in the same single transaction), and
 // reads 1,000 stored rules back to expand them over a year. Prints the times and how many
-// transactions wrote the series rows.
+// transactions wrote the series rows. Beside the first store, isql-fb inserts the same rows into the
+// events table in one transaction: the engine's floor for writing them.
+
+#include "bench/common/bench_database.h"
 
 #include "items/modules/event.h"
 #include "items/modules/event_list.h"
 #include "items/modules/event_series.h"
 #include "items/modules/recurrence.h"
 
-#include "db/database.h"
 #include "db/db_connection.h"
-#include "db/engine/gds_library.h"
-#include "db/engine/ib_database.h"
 #include "db/engine/ib_sql.h"
 #include "db/engine/ib_xsqlda.h"
-#include "db/schema/schema_script.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -49,8 +50,46 @@ template <class F> double Milliseconds(F Work)
     return timer.nsecsElapsed() / 1e6;
 }
 
-void StoreDailySeries(TDB &DB)
+QString sqlTime(TDateTime Value)
 {
+    return qrvl::DateTimeToQDateTime(Value, Qt::UTC).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+}
+
+// The peer's copy of the series rows: new ids under a head id of its own, so that the program's
+// later store of the series neither sees nor replaces them.
+constexpr qint64 IsqlHead = 900000000000000000;
+
+// The series' rows written again by isql-fb, in one transaction.
+QString IsqlInsertsOf(TDB &DB, qint64 idHead)
+{
+    TSQL *rows = DB.PrepareReadSQL(
+        QStringLiteral("select Status,Title,StartTime,EndTime,Repeating,AllDay,Calendar from Tasks "
+                       "where idParent=:P0"));
+    rows->Params()[0].SetAsInt64(idHead);
+    rows->ExecQuery();
+    QString script;
+    qint64 id = IsqlHead;
+    for (; !rows->Eof(); rows->Next())
+        script +=
+            QStringLiteral("insert into Tasks (idTask,idParent,ReadAccess,WriteAccess,Created,LastChanged,"
+                           "idCreator,idEditor,Status,Title,StartTime,EndTime,Repeating,AllDay,Calendar) "
+                           "values (%1,%2,-1,-1,current_timestamp,current_timestamp,1,1,%3,'%4','%5','%6',"
+                           "%7,%8,%9);\n")
+                .arg(++id)
+                .arg(IsqlHead)
+                .arg(rows->Fields(0).AsInteger())
+                .arg(rows->Fields(1).AsString().replace(u'\'', QLatin1String("''")))
+                .arg(sqlTime(rows->Fields(2).AsDateTime()), sqlTime(rows->Fields(3).AsDateTime()))
+                .arg(rows->Fields(4).AsInteger())
+                .arg(rows->Fields(5).AsInteger())
+                .arg(rows->Fields(6).AsInteger());
+    rows->Close();
+    return script + QStringLiteral("commit;\n");
+}
+
+void StoreDailySeries(TBenchDatabase &Bench)
+{
+    TDB &DB = Bench.DB();
     TTaskList list(&DB, false);
     TTask *head = list.AddNew();
     head->SetTitle(QStringLiteral("Daily stand-up"));
@@ -63,10 +102,19 @@ void StoreDailySeries(TDB &DB)
     rule.SetRepeatEndType(retNoEnd);
 
     const double storeMs = Milliseconds([&] { rule.Store(DB, false); });
+    const qint64 rows = SeriesRows(DB, head->idItem());
     std::printf("store a daily series without end (%d dates, %lld rows): %.1f ms, written by %lld "
                 "transaction(s)\n",
-                rule.DateCount(), static_cast<long long>(SeriesRows(DB, head->idItem())), storeMs,
+                rule.DateCount(), static_cast<long long>(rows), storeMs,
                 static_cast<long long>(WritingTransactions(DB, head->idItem())));
+    const QString inserts = IsqlInsertsOf(DB, head->idItem());
+    const double isqlMs = Bench.IsqlSeconds(inserts) * 1e3;
+    if (SeriesRows(DB, IsqlHead) != rows) {
+        std::fprintf(stderr, "isql-fb did not write the %lld rows\n", static_cast<long long>(rows));
+        std::exit(1);
+    }
+    std::printf("isql-fb inserting the same %lld rows in one transaction: %.1f ms\n",
+                static_cast<long long>(rows), isqlMs);
 
     head->SetTitle(QStringLiteral("Daily stand-up, new room"));
     const double againMs = Milliseconds([&] { rule.Store(DB, false); });
@@ -74,6 +122,8 @@ void StoreDailySeries(TDB &DB)
                 "%lld transaction(s)\n",
                 static_cast<long long>(SeriesRows(DB, head->idItem())), againMs,
                 static_cast<long long>(WritingTransactions(DB, head->idItem())));
+    std::printf("series: ours %.0f rows/s, isql-fb %.0f rows/s, ratio %.2f\n", rows * 1e3 / storeMs,
+                rows * 1e3 / isqlMs, isqlMs / storeMs);
 }
 
 // 1,000 heads with their rules, each ending a year after its start, written in one transaction.
@@ -138,25 +188,9 @@ void ExpandStoredRules(TDB &DB)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    QTemporaryDir dir;
-    if (!PrepareEmbeddedEngine(dir.path() + QStringLiteral("/firebird"))) {
-        std::fprintf(stderr, "the embedded database engine could not be prepared\n");
-        return 1;
-    }
-    const QString path = dir.path() + QStringLiteral("/series.qrvl");
-    {
-        TDB creator;
-        creator.DB().SetDatabaseName(path);
-        creator.DB().SetParams({QStringLiteral("USER 'SYSDBA'"), QStringLiteral("PAGE_SIZE 16384")});
-        creator.DB().CreateDatabase();
-        creator.ExecSQLStrings(1, schema::newDbScript(), false, false);
-        creator.CloseDataBase();
-    }
-    TDB db;
-    db.SetDBParams({QStringLiteral("user_name=SYSDBA")});
-    db.Open(path);
-    StoreRules(db);
-    ExpandStoredRules(db);
-    StoreDailySeries(db);
+    TBenchDatabase bench;
+    StoreRules(bench.DB());
+    ExpandStoredRules(bench.DB());
+    StoreDailySeries(bench);
     return 0;
 }

@@ -89,5 +89,7 @@ int main(int argc, char **argv)
                 count, keyed / 1e6, reference / 1e6, double(keyed) / double(reference));
     std::printf("first: %s, last: %s\n", qPrintable(view.Contacts().Get(0)->Subject()),
                 qPrintable(view.Contacts().Get(count - 1)->Subject()));
+    std::printf("views_contacts: ours %.0f rows/s, localeAwareCompare %.0f rows/s, ratio %.2f\n",
+                count * 1e9 / keyed, count * 1e9 / reference, double(reference) / double(keyed));
     return 0;
 }

@@ -84,6 +84,8 @@ int main(int argc, char **argv)
         const char *key;
         bool reference;
     };
+    double titleOurs = 0, titlePairwise = 0;
+    bool sameOrder = true;
     for (const Run &run :
          {Run{"created (subtree newest)", "313", false},
           Run{"changed (subtree newest), descending", "-314", false}, Run{"title", "306", true}}) {
@@ -104,8 +106,15 @@ int main(int argc, char **argv)
                 same = items[size_t(i)] == view.ToDos().Get(i);
             std::printf("   pairwise %10.1f ms   ratio %6.1f%s", pairwise, pairwise / std::max(ours, 0.001),
                         same ? "" : "   (orders differ!)");
+            titleOurs = ours;
+            titlePairwise = pairwise;
+            sameOrder = same;
         }
         std::printf("\n");
     }
-    return 0;
+    // The title sort beside sorting the same to-dos by comparing each pair anew.
+    std::printf("views_todos: ours %.0f rows/s, pairwise %.0f rows/s, ratio %.2f\n",
+                count * 1e3 / std::max(titleOurs, 0.001), count * 1e3 / std::max(titlePairwise, 0.001),
+                titlePairwise / std::max(titleOurs, 0.001));
+    return sameOrder ? 0 : 1;
 }
