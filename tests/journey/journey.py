@@ -99,6 +99,8 @@ CONTACT = "Anna Journey"
 CONTACT_ADDRESS = "anna@journey.invalid"
 # Typed into the contact list's quick-add row.
 QUICK_CONTACT = "Quentin Rowe"
+# The contact of the Android test app's address book.
+ANDROID_CONTACT = "Ines Duarte"
 # Her last name as the card's field grid changes it.
 CARD_LAST_NAME = "Rowe-Hart"
 # Typed into the contact editor of a new contact.
@@ -678,9 +680,49 @@ class Journey:
         self.press(box, "push button", "Yes")
         a.wait_gone(box, "the device question", WINDOW)
         self.wizard_page(wizard, "Name and schedule")
+        self.android_profile = a.text_of(self.control(wizard, "text", "Profile name"))
+        self.expect(self.android_profile != "", "the Android profile is given no name")
         self.press(wizard, "push button", "Finish")
         a.wait_gone(wizard, "the sync wizard", WINDOW)
         self.told_setup_finished(store, app, "the app")
+        self.android_port = port
+
+    def android_sync(self):
+        a = self.a
+        profile = self.android_profile
+        self.step("the paired Android profile waits for the app in File > Sync > Sync status; the app connects "
+                  "with a contact in its address book and the run ends: the Contacts window lists the phone's "
+                  "contact and the app holds the program's")
+        self.menu("File", "Sync", "Sync status")
+        window = self.window("dialog", "Sync status")
+        a.wait("the Android profile's row", lambda: a.find(window, None, profile), SERVER)
+        self.shot("sync-status-android-waiting")
+        self.press(window, "push button", "Hide")
+        a.wait_gone(window, "the sync status window", WINDOW)
+        phone_book = {"contacts": [{"fields": {
+            "id": "11", "contactId": "11", "firstName": ANDROID_CONTACT.split()[0],
+            "lastName": ANDROID_CONTACT.split()[1],
+            "phones": {"phone": [{"type": "_$!<Mobile>!$_", "number": "0160 111"}]}}}], "groups": []}
+        store, app = self.s.start_phone(self.android_port, "fake_android.py", json.dumps(phone_book),
+                                        name="android-sync")
+        app("connect leave-on-end", "connected")
+
+        def ended():
+            app("dump", "dumped")
+            with open(store, encoding="utf-8") as f:
+                held = json.load(f)
+            if not any(e["type"] == 4 and e["id"] == 2 for e in held["received"]):
+                return None
+            return held
+        held = a.wait("the end of the Android run", ended, SERVER)
+        first_names = [c.get("fields", {}).get("firstName") for c in held["contacts"]]
+        self.expect(CONTACT.split()[0] in first_names,
+                    "the app holds the contacts %r after the run, not the program's %s" % (first_names, CONTACT))
+        a.press(self.control(self.main, "push button", "Contacts"))
+        # The search of the contacts step still narrows the list.
+        a.set_text(self.control(self.main, "text", "Search"), "")
+        a.wait("the phone's contact in the contacts window", lambda: self.contact_cell(ANDROID_CONTACT), SERVER)
+        self.shot("contacts-from-android")
 
     def told_setup_finished(self, store, phone, who):
         """Waits until the test phone of store has received the end of the set-up (4/4)."""
@@ -3316,6 +3358,7 @@ def main():
             journey.iphone_pairing()
             journey.iphone_waiting()
             journey.android_pairing()
+            journey.android_sync()
             journey.sync_status()
             journey.cloud_sign_in()
             journey.options_window()

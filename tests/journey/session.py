@@ -266,15 +266,16 @@ class Session:
                                          fixtures])
         self.web_base = "http://127.0.0.1:%d" % facts["port"]
 
-    def start_phone(self, port, script="fake_iphone.py", empty="{}"):
-        """The test phone (script of tests/servers, the iPhone's by default) with an empty store,
-        for the computer's sync server on port. Returns its store file and a function that sends
-        the phone one command line and waits for its answer line."""
-        store = os.path.join(self.root, os.path.splitext(script)[0] + ".json")
+    def start_phone(self, port, script="fake_iphone.py", empty="{}", name=None):
+        """The test phone (script of tests/servers, the iPhone's by default) with the store empty
+        (a JSON text), for the computer's sync server on port; name tells a second phone's store
+        and log from the first one's. Returns its store file and a function that sends the phone
+        one command line and waits for its answer line."""
+        store = os.path.join(self.root, (name or os.path.splitext(script)[0]) + ".json")
         with open(store, "w", encoding="utf-8") as f:
             f.write(empty)
         script = os.path.join(self.source_dir, "tests", "servers", script)
-        process = self._start("phone", [_system_python(), script, store, str(port)],
+        process = self._start(name or "phone", [_system_python(), script, store, str(port)],
                               stdin=subprocess.PIPE, stdout=subprocess.PIPE)
         self._peer_inputs.append(process.stdin)
         json.loads(_read_line(process.stdout, "the test phone", 60))
