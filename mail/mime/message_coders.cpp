@@ -106,7 +106,10 @@ QByteArray TIdMessageLineSource::ReadLn()
 
 QByteArrayView TIdMessageLineSource::ReadLnView()
 {
-    // One search for the line end (the line and whether it was terminated), not two.
+    // One search for the line end (the line and whether it was terminated), not two. The data is
+    // only read through constData: the source usually shares the caller's bytes, and a write
+    // access would copy the whole message.
+    const char *data = FData.constData();
     const qsizetype end = FData.indexOf('\n', FPos);
     if (end < 0) {
         QByteArrayView line = QByteArrayView(FData).sliced(FPos);
@@ -116,7 +119,7 @@ QByteArrayView TIdMessageLineSource::ReadLnView()
             line.chop(1);
         return line;
     }
-    const qsizetype length = end > FPos && FData[end - 1] == '\r' ? end - 1 - FPos : end - FPos;
+    const qsizetype length = end > FPos && data[end - 1] == '\r' ? end - 1 - FPos : end - FPos;
     const QByteArrayView line = QByteArrayView(FData).sliced(FPos, length);
     FPos = end + 1;
     return line;
@@ -372,13 +375,13 @@ std::unique_ptr<TIdMessageDecoder> TIdMessageDecoderMIME::ReadBody(QIODevice &AD
                     pending += "\r\n";
                 pending += view;
                 if (pending.size() >= PendingFlushSize)
-                    ADestStream.write(std::exchange(pending, QByteArray()));
+                    WriteDecodedBytes(ADestStream, std::exchange(pending, QByteArray()));
             }
         }
         firstLine = false;
     }
     if (!pending.isEmpty())
-        ADestStream.write(pending);
+        WriteDecodedBytes(ADestStream, pending);
     if (decoder) {
         if ((binhex || qp) && !collected.isEmpty())
             decoder->DecodeData(collected);
