@@ -578,10 +578,12 @@ void TIdDecoderQuotedPrintable::DecodeData(const QByteArray &AData)
         if (isLineEnd(AData[i]))
             input += AData[i];
 
-    QByteArray out;
-    out.reserve(input.size());
+    // Written through a pointer: decoding never makes the text longer (an escape of three
+    // characters gives one byte, and "=20" with its line end three).
     const char *in = input.constData();
     const qsizetype n = input.size();
+    QByteArray out(n, Qt::Uninitialized);
+    char *to = out.data();
     qsizetype i = 0;
     const auto skipLineEnds = [&] {
         for (int k = 0; k < 2 && i < n && isLineEnd(in[i]); ++k)
@@ -591,7 +593,8 @@ void TIdDecoderQuotedPrintable::DecodeData(const QByteArray &AData)
         // Everything up to the next "=" is taken as it is, in one piece.
         const auto *eq = static_cast<const char *>(std::memchr(in + i, '=', size_t(n - i)));
         const qsizetype next = eq ? eq - in : n;
-        out.append(in + i, next - i);
+        std::memcpy(to, in + i, size_t(next - i));
+        to += next - i;
         i = next;
         if (i >= n)
             break;
@@ -605,14 +608,17 @@ void TIdDecoderQuotedPrintable::DecodeData(const QByteArray &AData)
         }
         if (digits > 0) {
             if (value == ' ' && i < n && isLineEnd(in[i])) {
-                out += " \r\n";
+                *to++ = ' ';
+                *to++ = '\r';
+                *to++ = '\n';
                 skipLineEnds();
             } else {
-                out += static_cast<char>(value);
+                *to++ = static_cast<char>(value);
             }
         } else {
             skipLineEnds();
         }
     }
+    out.truncate(to - out.constData());
     Write(out);
 }

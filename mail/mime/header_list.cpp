@@ -286,8 +286,10 @@ qsizetype TIdHeaderList::IndexOfName(const QString &AName) const
     // thousands of lines is looked at once per field a message reads, so the separator (an exact
     // match) is checked before the name (a comparison ignoring case).
     bool plainName = !AName.isEmpty() && !key.isEmpty();
+    // An ASCII character that is no letter matches only itself, also ignoring case.
     for (const QChar c : key)
-        plainName = plainName && !AName.contains(c, Qt::CaseInsensitive);
+        plainName = plainName && !AName.contains(c, c.unicode() < 128 && !c.isLetter() ? Qt::CaseSensitive
+                                                                                       : Qt::CaseInsensitive);
     for (qsizetype i = 0; i < size(); ++i) {
         const QString &line = at(i);
         if (plainName) {
