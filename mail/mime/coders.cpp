@@ -156,7 +156,26 @@ void TIdDecoder::Decode(const QString &AIn)
 void TIdDecoder::Write(const QByteArray &ABytes)
 {
     if (FStream && !ABytes.isEmpty())
-        FStream->write(ABytes);
+        WriteDecodedBytes(*FStream, ABytes);
+}
+
+bool IsEmptyMemoryBuffer(const QIODevice *AStream)
+{
+    const auto *buffer = qobject_cast<const QBuffer *>(AStream);
+    return buffer && buffer->isWritable() && buffer->size() == 0 && buffer->pos() == 0;
+}
+
+void WriteDecodedBytes(QIODevice &AStream, const QByteArray &ABytes)
+{
+    if (ABytes.isEmpty())
+        return;
+    if (IsEmptyMemoryBuffer(&AStream)) {
+        auto &buffer = static_cast<QBuffer &>(AStream);
+        buffer.buffer() = ABytes;
+        buffer.seek(ABytes.size());
+        return;
+    }
+    AStream.write(ABytes);
 }
 
 QByteArray DecodeWithDecoder(TIdDecoder &ADecoder, const QString &AIn)
@@ -268,46 +287,81 @@ TIdDecoderMIME::TIdDecoderMIME() : TIdDecoder4to3(MIMETable, '=')
 void TIdDecoderMIMELineByLine::DecodeBegin(QIODevice *ADestStream)
 {
     TIdDecoderMIME::DecodeBegin(ADestStream);
-    FLeftFromLastTime.clear();
+    FCarriedCount = 0;
     FDecoded.clear();
+    FWholeAtEnd = IsEmptyMemoryBuffer(ADestStream);
 }
 
 void TIdDecoderMIMELineByLine::DecodeLine(QByteArrayView AData)
 {
     // The piece's significant characters join those carried from the pieces before; the whole
     // groups among them are decoded (a fill at their end checked, as for every piece), the rest
-    // waits for the next piece.
-    const qsizetype carried = FLeftFromLastTime.size();
-    FLeftFromLastTime.resize(carried + AData.size());
-    char *const first = FLeftFromLastTime.data();
-    char *to = first + carried;
-    for (const char c : AData)
-        if (FCodingTable.DecodeTable[static_cast<unsigned char>(c)] != 255 || c == FFillChar)
-            *to++ = c;
-    const qsizetype all = to - first;
-    const qsizetype whole = all / 4 * 4;
-    appendGroups(first, whole, FDecoded, true);
-    std::memmove(first, first + whole, size_t(all - whole));
-    FLeftFromLastTime.resize(all - whole);
+    // waits for the next piece. Groups of four alphabet characters, nearly every group of a
+    // body, are decoded straight from the piece; the fill character is outside the alphabet.
+    const unsigned char *table = FCodingTable.DecodeTable;
+    const auto *in = reinterpret_cast<const unsigned char *>(AData.data());
+    const unsigned char *const end = in + AData.size();
+    const qsizetype start = FDecoded.size();
+    FDecoded.resize(start + (FCarriedCount + AData.size()) / 4 * 3);
+    char *const first = FDecoded.data() + start;
+    char *to = first;
+    int fills = 0; // of the last whole group
+    const auto put = [&to](quint32 group) {
+        *to++ = static_cast<char>(group >> 16);
+        *to++ = static_cast<char>((group >> 8) & 0xFF);
+        *to++ = static_cast<char>(group & 0xFF);
+    };
+    while (in < end) {
+        if (FCarriedCount == 0) {
+            for (; end - in >= 4; in += 4) {
+                const quint32 a = table[in[0]], b = table[in[1]], c = table[in[2]], d = table[in[3]];
+                if ((a | b | c | d) >= 64)
+                    break;
+                put((a << 18) | (b << 12) | (c << 6) | d);
+                fills = 0;
+            }
+            if (in == end)
+                break;
+        }
+        const char c = static_cast<char>(*in++);
+        if (table[static_cast<unsigned char>(c)] == 255 && c != FFillChar)
+            continue;
+        FCarried[FCarriedCount++] = c;
+        if (FCarriedCount < 4)
+            continue;
+        FCarriedCount = 0;
+        quint32 group = 0;
+        for (const char k : FCarried) {
+            const unsigned char v = table[static_cast<unsigned char>(k)];
+            group = (group << 6) | (v == 255 ? 0 : v);
+        }
+        put(group);
+        fills = FCarried[3] != FFillChar ? 0 : FCarried[2] == FFillChar ? 2 : 1;
+    }
+    FDecoded.resize(start + (to - first) - fills);
     constexpr qsizetype FlushSize = 64 * 1024;
-    if (FDecoded.size() >= FlushSize)
+    if (!FWholeAtEnd && FDecoded.size() >= FlushSize)
         flush();
 }
 
 void TIdDecoderMIMELineByLine::flush()
 {
     Write(FDecoded);
-    FDecoded.resize(0);
+    // Handed over whole, the bytes are the buffer's now; written in pieces, the room is kept for
+    // the next piece.
+    if (FWholeAtEnd)
+        FDecoded = QByteArray();
+    else
+        FDecoded.resize(0);
 }
 
 void TIdDecoderMIMELineByLine::DecodeEnd()
 {
-    if (!FLeftFromLastTime.isEmpty()) {
-        QByteArray last = FLeftFromLastTime;
-        while (last.size() < 4)
-            last += FFillChar;
-        FLeftFromLastTime.clear();
-        appendGroups(last.constData(), 4, FDecoded, true);
+    if (FCarriedCount > 0) {
+        while (FCarriedCount < 4)
+            FCarried[FCarriedCount++] = FFillChar;
+        FCarriedCount = 0;
+        appendGroups(FCarried, 4, FDecoded, true);
     }
     flush();
     TIdDecoderMIME::DecodeEnd();
@@ -524,10 +578,12 @@ void TIdDecoderQuotedPrintable::DecodeData(const QByteArray &AData)
         if (isLineEnd(AData[i]))
             input += AData[i];
 
-    QByteArray out;
-    out.reserve(input.size());
+    // Written through a pointer: decoding never makes the text longer (an escape of three
+    // characters gives one byte, and "=20" with its line end three).
     const char *in = input.constData();
     const qsizetype n = input.size();
+    QByteArray out(n, Qt::Uninitialized);
+    char *to = out.data();
     qsizetype i = 0;
     const auto skipLineEnds = [&] {
         for (int k = 0; k < 2 && i < n && isLineEnd(in[i]); ++k)
@@ -537,7 +593,8 @@ void TIdDecoderQuotedPrintable::DecodeData(const QByteArray &AData)
         // Everything up to the next "=" is taken as it is, in one piece.
         const auto *eq = static_cast<const char *>(std::memchr(in + i, '=', size_t(n - i)));
         const qsizetype next = eq ? eq - in : n;
-        out.append(in + i, next - i);
+        std::memcpy(to, in + i, size_t(next - i));
+        to += next - i;
         i = next;
         if (i >= n)
             break;
@@ -551,14 +608,17 @@ void TIdDecoderQuotedPrintable::DecodeData(const QByteArray &AData)
         }
         if (digits > 0) {
             if (value == ' ' && i < n && isLineEnd(in[i])) {
-                out += " \r\n";
+                *to++ = ' ';
+                *to++ = '\r';
+                *to++ = '\n';
                 skipLineEnds();
             } else {
-                out += static_cast<char>(value);
+                *to++ = static_cast<char>(value);
             }
         } else {
             skipLineEnds();
         }
     }
+    out.truncate(to - out.constData());
     Write(out);
 }

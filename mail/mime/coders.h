@@ -27,6 +27,11 @@ int Base64Value(char16_t AChar);
 
 QByteArray TextToBytes(const QString &AText, TIdTextEncoding AEncoding);
 QString BytesToText(const QByteArray &ABytes, TIdTextEncoding AEncoding);
+// Writes decoded bytes to a stream. A memory buffer that is still empty takes them over shared,
+// without a copy (what a decoder makes is often a whole attachment), and stands at their end.
+void WriteDecodedBytes(QIODevice &AStream, const QByteArray &ABytes);
+// Whether the stream is such a buffer.
+bool IsEmptyMemoryBuffer(const QIODevice *AStream);
 
 class EIdMissingFileName : public Exception
 {
@@ -196,10 +201,12 @@ private:
     void flush();
 
     // The significant characters not yet decoded (fewer than four between two pieces).
-    QByteArray FLeftFromLastTime;
+    char FCarried[4] = {};
+    int FCarriedCount = 0;
     // Decoded bytes gathered over many lines, written in pieces of some size: a write per line of
-    // 57 bytes cost more than the decoding.
+    // 57 bytes cost more than the decoding. Into an empty memory buffer they go whole at the end.
     QByteArray FDecoded;
+    bool FWholeAtEnd = false;
 };
 
 // The line-oriented UU family: each line starts with the character for its byte count.

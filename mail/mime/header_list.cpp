@@ -26,12 +26,11 @@ QString trimRight(const QString &s)
     return s.left(end);
 }
 
-QString trimLeft(const QString &s)
+QStringView trimLeft(QStringView s)
 {
-    qsizetype start = 0;
-    while (start < s.size() && s[start].unicode() <= 32)
-        ++start;
-    return s.mid(start);
+    while (!s.isEmpty() && s.front().unicode() <= 32)
+        s = s.sliced(1);
+    return s;
 }
 
 struct Param
@@ -264,10 +263,12 @@ TIdHeaderList::TIdHeaderList(TIdHeaderQuotingType AQuoteType) : FQuoteType(AQuot
 {
 }
 
-QString TIdHeaderList::separatorKey() const
+QStringView TIdHeaderList::separatorKey() const
 {
-    const QString key = trimRight(NameValueSeparator);
-    return key.isEmpty() ? NameValueSeparator : key;
+    QStringView key = NameValueSeparator;
+    while (!key.isEmpty() && key.back().unicode() <= 32)
+        key.chop(1);
+    return key.isEmpty() ? QStringView(NameValueSeparator) : key;
 }
 
 QString TIdHeaderList::GetName(qsizetype Index) const
@@ -279,19 +280,22 @@ QString TIdHeaderList::GetName(qsizetype Index) const
 
 qsizetype TIdHeaderList::IndexOfName(const QString &AName) const
 {
-    const QString key = separatorKey();
+    const QStringView key = separatorKey();
     // A name that holds none of the separator's characters is found where a line starts with it and
     // the separator follows at once: no line is cut into a name of its own. A header folded into
-    // thousands of lines is looked at once per field a message reads.
+    // thousands of lines is looked at once per field a message reads, so the separator (an exact
+    // match) is checked before the name (a comparison ignoring case).
     bool plainName = !AName.isEmpty() && !key.isEmpty();
+    // An ASCII character that is no letter matches only itself, also ignoring case.
     for (const QChar c : key)
-        plainName = plainName && !AName.contains(c, Qt::CaseInsensitive);
+        plainName = plainName && !AName.contains(c, c.unicode() < 128 && !c.isLetter() ? Qt::CaseSensitive
+                                                                                       : Qt::CaseInsensitive);
     for (qsizetype i = 0; i < size(); ++i) {
         const QString &line = at(i);
         if (plainName) {
             if (line.size() >= AName.size() + key.size() &&
-                QStringView(line).left(AName.size()).compare(AName, Qt::CaseInsensitive) == 0 &&
-                QStringView(line).sliced(AName.size()).startsWith(key))
+                QStringView(line).sliced(AName.size()).startsWith(key) &&
+                QStringView(line).left(AName.size()).compare(AName, Qt::CaseInsensitive) == 0)
                 return i;
         } else if (GetName(i).compare(AName, Qt::CaseInsensitive) == 0) {
             return i;
@@ -311,21 +315,22 @@ qsizetype TIdHeaderList::continuationEnd(qsizetype Index) const
 QString TIdHeaderList::valueAt(qsizetype Index) const
 {
     const QString &line = at(Index);
-    const QString key = separatorKey();
+    const QStringView key = separatorKey();
     const qsizetype pos = line.indexOf(key);
-    QString value = pos < 0 ? QString() : trimLeft(line.mid(pos + key.size()));
+    // Cut as a view: the value is made a string of its own once.
+    const QStringView value = pos < 0 ? QStringView() : trimLeft(QStringView(line).sliced(pos + key.size()));
     if (UnfoldLines && Index + 1 < size() && isContinuation(at(Index + 1))) {
         // Pieces appended in place: a header folded into thousands of lines stays linear and
         // makes no string per line.
-        QString joined = value.trimmed();
+        QString joined = value.trimmed().toString();
         for (qsizetype i = Index + 1; i < size() && isContinuation(at(i)); ++i)
             if (const QStringView piece = QStringView(at(i)).trimmed(); !piece.isEmpty()) {
                 joined += u' ';
                 joined += piece;
             }
-        value = joined;
+        return joined.trimmed();
     }
-    return value.trimmed();
+    return value.trimmed().toString();
 }
 
 QString TIdHeaderList::GetValue(const QString &AName) const

@@ -47,7 +47,7 @@ public:
     QStringList FoldLine(const QString &ALine) const;
 
 private:
-    QString separatorKey() const;
+    QStringView separatorKey() const;
     // The value of the logical header starting at Index.
     QString valueAt(qsizetype Index) const;
     qsizetype continuationEnd(qsizetype Index) const;

@@ -400,9 +400,9 @@ bool TIdMessage::IsBodyEmpty() const
 
 void TIdMessage::ProcessHeaders()
 {
-    const auto value = [this](const char *name) { return FHeaders.GetValue(QLatin1String(name)); };
+    const auto value = [this](const QString &name) { return FHeaders.GetValue(name); };
 
-    const QString contentType = value("Content-Type");
+    const QString contentType = value(QStringLiteral("Content-Type"));
     if (contentType.isEmpty()) {
         FContentType = QStringLiteral("text/plain");
         CharSet = QStringLiteral("us-ascii");
@@ -414,8 +414,8 @@ void TIdMessage::ProcessHeaders()
         if (CharSet.isEmpty() && isMediaType(FContentType, u"text/"))
             CharSet = QStringLiteral("us-ascii");
     }
-    ContentTransferEncoding = value("Content-Transfer-Encoding");
-    ContentDisposition = value("Content-Disposition");
+    ContentTransferEncoding = value(QStringLiteral("Content-Transfer-Encoding"));
+    ContentDisposition = value(QStringLiteral("Content-Disposition"));
 
     // A reading for the text alone needs only what shapes the body.
     if (!TextPartsOnly)
@@ -436,32 +436,32 @@ void TIdMessage::ProcessHeaders()
 
 void TIdMessage::processAddressingHeaders()
 {
-    const auto value = [this](const char *name) { return FHeaders.GetValue(QLatin1String(name)); };
-    Subject = DecodeEncodedWords(value("Subject"), CharSet);
-    FFromList.SetEMailAddresses(DecodeEncodedWords(value("From"), CharSet));
-    FRecipients.SetEMailAddresses(DecodeEncodedWords(value("To"), CharSet));
-    FCcList.SetEMailAddresses(DecodeEncodedWords(value("Cc"), CharSet));
-    FBccList.SetEMailAddresses(DecodeEncodedWords(value("Bcc"), CharSet));
-    Organization = DecodeEncodedWords(value("Organization"), CharSet);
-    FReplyTo.SetEMailAddresses(DecodeEncodedWords(value("Reply-To"), CharSet));
+    const auto value = [this](const QString &name) { return FHeaders.GetValue(name); };
+    Subject = DecodeEncodedWords(value(QStringLiteral("Subject")), CharSet);
+    FFromList.SetEMailAddresses(DecodeEncodedWords(value(QStringLiteral("From")), CharSet));
+    FRecipients.SetEMailAddresses(DecodeEncodedWords(value(QStringLiteral("To")), CharSet));
+    FCcList.SetEMailAddresses(DecodeEncodedWords(value(QStringLiteral("Cc")), CharSet));
+    FBccList.SetEMailAddresses(DecodeEncodedWords(value(QStringLiteral("Bcc")), CharSet));
+    Organization = DecodeEncodedWords(value(QStringLiteral("Organization")), CharSet);
+    FReplyTo.SetEMailAddresses(DecodeEncodedWords(value(QStringLiteral("Reply-To")), CharSet));
 
-    SetMsgId(value("Message-Id"));
-    SetInReplyTo(value("In-Reply-To"));
+    SetMsgId(value(QStringLiteral("Message-Id")));
+    SetInReplyTo(value(QStringLiteral("In-Reply-To")));
     FNewsGroups.clear();
-    for (const QString &group : value("Newsgroups").split(u',', Qt::SkipEmptyParts))
+    for (const QString &group : value(QStringLiteral("Newsgroups")).split(u',', Qt::SkipEmptyParts))
         FNewsGroups += group.trimmed();
-    References = value("References");
+    References = value(QStringLiteral("References"));
 
-    FReceiptRecipient.SetText(value("Disposition-Notification-To"));
+    FReceiptRecipient.SetText(value(QStringLiteral("Disposition-Notification-To")));
     if (FReceiptRecipient.Address.isEmpty())
-        FReceiptRecipient.SetText(value("Return-Receipt-To"));
+        FReceiptRecipient.SetText(value(QStringLiteral("Return-Receipt-To")));
 
-    Date = InternetStrToDateTime(value("Date"));
-    FSender.SetText(value("Sender"));
+    Date = InternetStrToDateTime(value(QStringLiteral("Date")));
+    FSender.SetText(value(QStringLiteral("Sender")));
 
-    QString priority = value("Priority");
+    QString priority = value(QStringLiteral("Priority"));
     if (priority.isEmpty())
-        priority = value("X-Priority");
+        priority = value(QStringLiteral("X-Priority"));
     Priority = priorityFromText(priority);
 }
 

@@ -55,6 +55,59 @@ BoundaryLine takeBoundaryLine(QByteArrayView line, TIdMIMEBoundary &stack)
     return BoundaryLine::None;
 }
 
+// Lines joined by CR LF. Lines seen in place in the source that follow each other there with
+// CR LF between them are one stretch of it, copied in one piece when the stretch ends: a part's
+// content is then copied once rather than line by line.
+class LineJoiner
+{
+public:
+    explicit LineJoiner(QByteArray &AOut) : m_out(AOut) {}
+
+    // AInPlace: the line is a view into the source, which outlives the joiner; otherwise the line
+    // is copied at once.
+    void Add(QByteArrayView ALine, bool AInPlace)
+    {
+        if (AInPlace && m_open && ALine.data() == m_stretch.data() + m_stretch.size() + 2 &&
+            m_stretch.data()[m_stretch.size()] == '\r' && m_stretch.data()[m_stretch.size() + 1] == '\n') {
+            m_stretch = QByteArrayView(m_stretch.data(), ALine.data() + ALine.size() - m_stretch.data());
+            return;
+        }
+        Flush();
+        const bool breakBefore = std::exchange(m_any, true);
+        if (AInPlace) {
+            m_open = true;
+            m_stretch = ALine;
+            m_breakBefore = breakBefore;
+            return;
+        }
+        if (breakBefore)
+            m_out += "\r\n";
+        m_out += ALine;
+    }
+    // Copies the open stretch into the output.
+    void Flush()
+    {
+        if (!m_open)
+            return;
+        m_open = false;
+        if (m_breakBefore)
+            m_out += "\r\n";
+        m_out += m_stretch;
+    }
+    // The output's size once flushed.
+    qsizetype Size() const
+    {
+        return m_out.size() + (m_open ? m_stretch.size() + (m_breakBefore ? 2 : 0) : 0);
+    }
+
+private:
+    QByteArray &m_out;
+    QByteArrayView m_stretch;
+    bool m_open = false;
+    bool m_breakBefore = false;
+    bool m_any = false;
+};
+
 } // namespace
 
 bool MimeNameIsOneOf(const QString &AValue, std::initializer_list<const char *> ANames)
@@ -106,7 +159,10 @@ QByteArray TIdMessageLineSource::ReadLn()
 
 QByteArrayView TIdMessageLineSource::ReadLnView()
 {
-    // One search for the line end (the line and whether it was terminated), not two.
+    // One search for the line end (the line and whether it was terminated), not two. The data is
+    // only read through constData: the source usually shares the caller's bytes, and a write
+    // access would copy the whole message.
+    const char *data = FData.constData();
     const qsizetype end = FData.indexOf('\n', FPos);
     if (end < 0) {
         QByteArrayView line = QByteArrayView(FData).sliced(FPos);
@@ -116,7 +172,7 @@ QByteArrayView TIdMessageLineSource::ReadLnView()
             line.chop(1);
         return line;
     }
-    const qsizetype length = end > FPos && FData[end - 1] == '\r' ? end - 1 - FPos : end - FPos;
+    const qsizetype length = end > FPos && data[end - 1] == '\r' ? end - 1 - FPos : end - FPos;
     const QByteArrayView line = QByteArrayView(FData).sliced(FPos, length);
     FPos = end + 1;
     return line;
@@ -313,10 +369,11 @@ std::unique_ptr<TIdMessageDecoder> TIdMessageDecoderMIME::ReadBody(QIODevice &AD
     // that a soft break joins lines whatever the decoder keeps between calls.
     const bool sevenBit = MimeNameIsOneOf(transfer, {"7bit"});
     bool binaryMode = !(sevenBit || qp || base64);
-    bool firstLine = true;
     QByteArray collected;
+    LineJoiner collectedLines(collected);
     // Unencoded content goes to the stream in pieces of some size, not a write per line.
     QByteArray pending;
+    LineJoiner pendingLines(pending);
     constexpr qsizetype PendingFlushSize = 64 * 1024;
     std::unique_ptr<TIdMessageDecoder> next;
     // A boundary line ends this part: the next one starts, or the multipart closes.
@@ -333,6 +390,7 @@ std::unique_ptr<TIdMessageDecoder> TIdMessageDecoderMIME::ReadBody(QIODevice &AD
         // 8-bit content are read whole.
         QByteArray line;
         QByteArrayView view;
+        bool inPlace = false;
         if (FProcessFirstLine) {
             FProcessFirstLine = false;
             line = FFirstLine;
@@ -344,15 +402,14 @@ std::unique_ptr<TIdMessageDecoder> TIdMessageDecoderMIME::ReadBody(QIODevice &AD
             AMsgEnd = true;
         } else {
             view = SourceStream->ReadLnView();
+            inPlace = true;
         }
         if (AMsgEnd || endsPart(view))
             break;
         if (SkipContent && (qp || binhex || base64)) {
             // Encoded content not wanted: nothing to decode.
         } else if (qp) {
-            if (!firstLine)
-                collected += "\r\n";
-            collected += view;
+            collectedLines.Add(view, inPlace);
         } else if (binhex) {
             collected += view;
         } else if (base64) {
@@ -368,17 +425,18 @@ std::unique_ptr<TIdMessageDecoder> TIdMessageDecoderMIME::ReadBody(QIODevice &AD
                         break;
                     }
             if (!SkipContent) {
-                if (!firstLine)
-                    pending += "\r\n";
-                pending += view;
-                if (pending.size() >= PendingFlushSize)
-                    ADestStream.write(std::exchange(pending, QByteArray()));
+                pendingLines.Add(view, inPlace);
+                if (pendingLines.Size() >= PendingFlushSize) {
+                    pendingLines.Flush();
+                    WriteDecodedBytes(ADestStream, std::exchange(pending, QByteArray()));
+                }
             }
         }
-        firstLine = false;
     }
+    collectedLines.Flush();
+    pendingLines.Flush();
     if (!pending.isEmpty())
-        ADestStream.write(pending);
+        WriteDecodedBytes(ADestStream, pending);
     if (decoder) {
         if ((binhex || qp) && !collected.isEmpty())
             decoder->DecodeData(collected);

@@ -5,8 +5,12 @@
 
 #include <QBuffer>
 #include <QRandomGenerator>
+#include <QTemporaryFile>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
 
 using mimetest::Hex;
 using mimetest::RunPython;
@@ -174,6 +178,143 @@ TEST(CodersTest, Base64LineByLinePaddingEndsEachPiece)
         decoder.DecodeEnd();
         EXPECT_EQ(out.data().size(), c.Expected.size()) << c.Name;
         EXPECT_TRUE(out.data() == c.Expected) << c.Name;
+    }
+}
+
+// The rule the line decoder keeps, written out plainly: every piece's significant characters join
+// those carried over, its whole groups are decoded with the fill as zero bits, and a fill at the end
+// of its last whole group shortens that group; what is left at the end is filled up to a group.
+QByteArray lineRuleDecode(const QList<QByteArray> &pieces)
+{
+    static const QByteArray alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    QByteArray out;
+    QByteArray carried;
+    const auto decodeGroups = [&](qsizetype count) {
+        for (qsizetype g = 0; g < count; g += 4) {
+            quint32 group = 0;
+            for (qsizetype k = g; k < g + 4; ++k)
+                group = (group << 6) | quint32(std::max<qsizetype>(0, alphabet.indexOf(carried[k])));
+            out += char(group >> 16);
+            out += char(group >> 8);
+            out += char(group);
+        }
+        if (count > 0 && carried[count - 1] == '=')
+            out.chop(carried[count - 2] == '=' ? 2 : 1);
+        carried.remove(0, count);
+    };
+    for (const QByteArray &piece : pieces) {
+        for (const char c : piece)
+            if (c == '=' || alphabet.contains(c))
+                carried += c;
+        decodeGroups(carried.size() / 4 * 4);
+    }
+    if (!carried.isEmpty()) {
+        carried = carried.leftJustified(4, '=');
+        decodeGroups(4);
+    }
+    return out;
+}
+
+// Bodies of alphabet characters with fills and stray bytes here and there, cut into pieces at
+// random places: the decoder takes whole groups straight from a piece and falls back to carrying
+// characters one by one wherever a group is broken, and both must keep the rule.
+TEST(CodersTest, Base64LineByLineKeepsTheRuleOnBrokenBodies)
+{
+    QRandomGenerator random(20261214);
+    const QByteArray clean = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    const QByteArray stray = QByteArray("= \t\r*\xe9-.\0", 9);
+    for (int round = 0; round < 2000; ++round) {
+        QByteArray body;
+        const int length = random.bounded(200);
+        const int strayEvery = 1 + random.bounded(40);
+        for (int i = 0; i < length; ++i)
+            body += random.bounded(strayEvery) == 0 ? stray[random.bounded(stray.size())]
+                                                    : clean[random.bounded(64)];
+        QList<QByteArray> pieces;
+        for (qsizetype pos = 0; pos < body.size();) {
+            const qsizetype size = std::min<qsizetype>(body.size() - pos, random.bounded(1, 90));
+            pieces += body.mid(pos, size);
+            pos += size;
+        }
+        TIdDecoderMIMELineByLine decoder;
+        QBuffer out;
+        out.open(QIODevice::WriteOnly);
+        decoder.DecodeBegin(&out);
+        for (const QByteArray &piece : pieces)
+            decoder.DecodeLine(piece);
+        decoder.DecodeEnd();
+        ASSERT_EQ(Hex(out.data()), Hex(lineRuleDecode(pieces)))
+            << round << ": " << pieces.join('|').toHex().constData();
+    }
+}
+
+// The decoders write to any stream: an empty memory buffer takes the bytes over whole, a buffer
+// already holding bytes is written at its position, a file gets them as written; each stream
+// stands after the decoded bytes, so what is written next follows them.
+TEST(CodersTest, DecodersWriteToEveryKindOfStream)
+{
+    // More than one piece of the line decoder; every byte but the line ends, which
+    // quoted-printable carries as line breaks of its own.
+    QByteArray content = allBytes().repeated(600);
+    content.replace('\r', ' ').replace('\n', '.');
+    const QByteArray base64 = TIdEncoderMIME::EncodeBytes(content).toLatin1();
+    const QByteArray qp = TIdEncoderQuotedPrintable::EncodeBytes(content).toLatin1();
+    struct Decoder
+    {
+        const char *Name;
+        std::function<std::unique_ptr<TIdDecoder>()> Make;
+        std::function<void(TIdDecoder &)> Feed;
+    };
+    const Decoder decoders[] = {
+        {"base64 by line", [] { return std::make_unique<TIdDecoderMIMELineByLine>(); },
+         [&](TIdDecoder &d) {
+             for (qsizetype pos = 0; pos < base64.size(); pos += 76)
+                 static_cast<TIdDecoderMIMELineByLine &>(d).DecodeLine(
+                     QByteArrayView(base64).sliced(pos, std::min<qsizetype>(76, base64.size() - pos)));
+         }},
+        {"base64 whole", [] { return std::make_unique<TIdDecoderMIME>(); },
+         [&](TIdDecoder &d) { d.DecodeData(base64); }},
+        {"quoted-printable", [] { return std::make_unique<TIdDecoderQuotedPrintable>(); },
+         [&](TIdDecoder &d) { d.DecodeData(qp); }},
+    };
+    const auto decodeInto = [](const Decoder &d, QIODevice &stream) {
+        std::unique_ptr<TIdDecoder> decoder = d.Make();
+        decoder->DecodeBegin(&stream);
+        d.Feed(*decoder);
+        decoder->DecodeEnd();
+        stream.write("!");
+    };
+    struct Stream
+    {
+        const char *Name;
+        QByteArray Before; // what the buffer holds
+        qint64 Position;   // where writing starts
+        QByteArray Kept;   // what is left of it before the decoded bytes
+    };
+    const Stream streams[] = {
+        {"empty buffer", {}, 0, {}},
+        {"buffer holding bytes, at their end", "before", 6, "before"},
+        {"buffer holding bytes, at its start", "0123456789", 0, {}},
+        {"buffer holding bytes, in the middle", "0123456789", 4, "0123"},
+    };
+    for (const Decoder &d : decoders) {
+        QTemporaryFile file;
+        ASSERT_TRUE(file.open());
+        decodeInto(d, file);
+        file.seek(0);
+        QByteArray decoded = file.readAll();
+        ASSERT_TRUE(decoded.endsWith('!')) << d.Name;
+        decoded.chop(1);
+        if (d.Name != std::string_view("quoted-printable"))
+            EXPECT_TRUE(decoded == content) << d.Name << ": " << decoded.size();
+        for (const Stream &s : streams) {
+            QByteArray bytes = s.Before;
+            QBuffer out(&bytes);
+            out.open(QIODevice::ReadWrite);
+            out.seek(s.Position);
+            decodeInto(d, out);
+            EXPECT_TRUE(bytes == s.Kept + decoded + "!") << d.Name << ", " << s.Name << ": " << bytes.size();
+        }
     }
 }
 

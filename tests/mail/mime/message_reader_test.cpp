@@ -347,6 +347,81 @@ TEST(MessageReaderTest, PartDecoderEdges)
     }
 }
 
+// Unencoded and quoted-printable content of several of the reader's write pieces, its lines
+// ending in every way: the lines come out joined by CR LF, a bare LF kept only once a "7bit" part
+// turned out to be 8-bit, wherever the reader's stretches of source and its pieces end.
+TEST(MessageReaderTest, LongContentKeepsItsLineEnds)
+{
+    constexpr int Lines = 6000;  // about 260 KB
+    constexpr int Switch = 3000; // the line with the byte above 127
+    const auto lineAt = [](int i) { return "line " + QByteArray::number(i) + QByteArray(i % 70, 'x'); };
+    // The line end the source has before line i: now and then a bare LF, in runs and alone.
+    const auto sourceBreak = [](int i) -> QByteArray { return i % 7 == 0 || i % 500 < 3 ? "\n" : "\r\n"; };
+    QByteArray crlfBody, mixedBody, mixedExpected, switchBody, switchExpected, qpBody, qpExpected;
+    for (int i = 0; i < Lines; ++i) {
+        const QByteArray line = lineAt(i);
+        const QByteArray eight = i == Switch ? line + "\xE9" : line;
+        const QByteArray qpLine = i % 5 == 0 ? line + "=" : line + " =3D=41";
+        if (i > 0) {
+            crlfBody += "\r\n";
+            mixedBody += sourceBreak(i);
+            mixedExpected += "\r\n";
+            switchBody += sourceBreak(i);
+            switchExpected += i > Switch + 1 ? sourceBreak(i) : QByteArray("\r\n");
+            qpBody += sourceBreak(i);
+            if (i % 5 != 1)
+                qpExpected += "\r\n";
+        }
+        crlfBody += line;
+        mixedBody += line;
+        mixedExpected += line;
+        switchBody += eight;
+        switchExpected += eight;
+        qpBody += qpLine;
+        qpExpected += i % 5 == 0 ? line : line + " =A";
+    }
+    const struct
+    {
+        const char *Name;
+        QByteArray Headers;
+        QByteArray Body;
+        QByteArray Expected;
+    } cases[] = {
+        {"7bit, CR LF throughout", "Content-Type: application/x-a\r\nContent-Transfer-Encoding: 7bit",
+         crlfBody, crlfBody},
+        {"7bit with bare LFs", "Content-Type: application/x-a\r\nContent-Transfer-Encoding: 7bit", mixedBody,
+         mixedExpected},
+        {"7bit turning 8bit halfway", "Content-Type: application/x-a\r\nContent-Transfer-Encoding: 7bit",
+         switchBody, switchExpected},
+        {"quoted-printable with bare LFs",
+         "Content-Type: application/x-q\r\nContent-Transfer-Encoding: quoted-printable", qpBody, qpExpected},
+        {"text, CR LF throughout", "Content-Type: text/plain\r\nContent-Transfer-Encoding: 7bit", crlfBody,
+         crlfBody},
+        {"text with bare LFs", "Content-Type: text/plain", mixedBody, mixedExpected},
+        {"quoted-printable text", "Content-Type: text/plain\r\nContent-Transfer-Encoding: quoted-printable",
+         qpBody, qpExpected},
+    };
+    for (const auto &c : cases) {
+        TIdMessage msg;
+        loadPart(msg, c.Headers, c.Body);
+        ASSERT_EQ(msg.MessageParts().Count(), 1) << c.Name;
+        const TIdMessagePart *part = msg.MessageParts()[0];
+        const QByteArray content =
+            part->PartType() == mcptText ? bodyOf(part).join(u"\r\n").toLatin1() : contentOf(part);
+        EXPECT_EQ(content.size(), c.Expected.size()) << c.Name;
+        EXPECT_TRUE(content == c.Expected) << c.Name;
+    }
+
+    // A part whose first line was read ahead (after the closing boundary of an encoded leaf)
+    // joins it to the lines that follow it in the source.
+    TIdMessage msg;
+    msg.LoadFromBytes("MIME-Version: 1.0\r\nContent-Type: text/plain; boundary=b\r\n"
+                      "Content-Transfer-Encoding: quoted-printable\r\n\r\n--b--\r\nfirst=3D\r\nsecond=\r\n"
+                      "third\nfourth\r\n");
+    ASSERT_EQ(msg.MessageParts().Count(), 1);
+    EXPECT_EQ(bodyOf(msg.MessageParts()[0]), QStringList({"first=", "secondthird", "fourth"}));
+}
+
 TEST(MessageReaderTest, DigestPartsDefaultToMessages)
 {
     TIdMessage msg;
