@@ -6,6 +6,8 @@
 #include "sync/android/android_phonebook.h"
 #include "tests/sync/android/android_sync_run_rig.h"
 
+#include <vector>
+
 namespace {
 
 using namespace androidrun;
@@ -365,7 +367,9 @@ TEST_F(AndroidSyncRunTest, TheMasterPasswordIsAskedForWhenTheStoredOneIsWrong)
         }
         EXPECT_EQ(asked, c.Asked);
         // The app masks with at most 255 bytes of key: the prompt takes no longer one.
-        EXPECT_EQ(promptLimits, QList<int>(c.Asked.count(prompt), 255));
+        // As vectors: Qt's own comparison of two empty lists hands memcmp null pointers.
+        EXPECT_EQ(std::vector<int>(promptLimits.begin(), promptLimits.end()),
+                  std::vector<int>(size_t(c.Asked.count(prompt)), 255));
         const TStringList_ params = storedParams(profile);
         EXPECT_EQ(SecretSyncParam(params, QStringLiteral("MasterPass")), c.Kept);
         if (!c.Answers.isEmpty())
