@@ -305,8 +305,9 @@ TEST(CodersTest, DecodersWriteToEveryKindOfStream)
         QByteArray decoded = file.readAll();
         ASSERT_TRUE(decoded.endsWith('!')) << d.Name;
         decoded.chop(1);
-        if (d.Name != std::string_view("quoted-printable"))
+        if (d.Name != std::string_view("quoted-printable")) {
             EXPECT_TRUE(decoded == content) << d.Name << ": " << decoded.size();
+        }
         for (const Stream &s : streams) {
             QByteArray bytes = s.Before;
             QBuffer out(&bytes);
